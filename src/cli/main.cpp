@@ -1,0 +1,27 @@
+#include "cli/commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelumbra-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELUMBRA_VERSION));
+
+    QStringList arguments = app.arguments().mid(1);
+    const QString first = arguments.value(0);
+    if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
+        QTextStream(stdout) << pelumbra::cli::helpText();
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        QTextStream(stdout) << "pelumbra-cli " << PELUMBRA_VERSION << '\n';
+        return 0;
+    }
+    if (first == QLatin1String("convert"))
+        return pelumbra::cli::runConvert(arguments.mid(1));
+    if (first == QLatin1String("--list"))
+        return pelumbra::cli::runList(arguments.mid(1));
+    return pelumbra::cli::runDownloads(arguments);
+}

@@ -1,0 +1,8 @@
+// Placeholders until each command lands.
+#include "cli/commands.h"
+
+namespace pelumbra::cli {
+int runList(const QStringList &) { return 1; }
+int runConvert(const QStringList &) { return 1; }
+int runDownloads(const QStringList &) { return 1; }
+} // namespace pelumbra::cli

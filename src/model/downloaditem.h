@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/bytespan.h"
+#include "model/transferstatus.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace pelumbra {
+
+// The record of one transfer, a plain value identified by `id`.
+struct DownloadItem
+{
+    QUuid id;
+    QString sourceURL;
+    QString fileName;
+    QString destinationFolder; // a file-system path, not a URL
+    TransferStatus status = TransferStatus::Queued;
+    std::optional<qint64> totalBytes;
+    qint64 receivedBytes = 0;
+    double speedBytesPerSecond = 0; // always finite
+    std::optional<bool> rangeSupported;
+    std::optional<QString> etag;
+    std::optional<QString> lastModified;
+    QList<ByteSpan> spans;
+    qint64 connectionCount = 0;
+    std::optional<QString> errorMessage;
+};
+
+// Canonical upper-case UUID text (36 characters), as stored and as part folders are named.
+QString uuidText(const QUuid &id);
+
+} // namespace pelumbra

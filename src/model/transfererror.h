@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace pelumbra {
+
+// The engine's own reasons for giving up on a probe, a span or a merge.
+class TransferError
+{
+public:
+    enum class Kind { RejectedStatus, UnsupportedURL, NoResponse, ServerChanged, InvalidContentRange, IncompletePart };
+
+    static TransferError rejectedStatus(int status) { return TransferError(Kind::RejectedStatus, status); }
+    static TransferError unsupportedURL() { return TransferError(Kind::UnsupportedURL); }
+    static TransferError noResponse() { return TransferError(Kind::NoResponse); }
+    static TransferError serverChanged() { return TransferError(Kind::ServerChanged); }
+    static TransferError invalidContentRange() { return TransferError(Kind::InvalidContentRange); }
+    static TransferError incompletePart() { return TransferError(Kind::IncompletePart); }
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }
+
+    // The message in the interface language at the moment it is asked for.
+    QString errorDescription() const;
+
+    friend bool operator==(const TransferError &, const TransferError &) = default;
+
+private:
+    explicit TransferError(Kind kind, int status = 0) : m_kind(kind), m_status(status) {}
+    Kind m_kind;
+    int m_status;
+};
+
+} // namespace pelumbra

@@ -1,0 +1,44 @@
+#include "support/testenvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace pelumbra::test {
+
+namespace {
+QTemporaryDir &homeFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelumbra-test-XXXXXX"));
+    return dir;
+}
+} // namespace
+
+void useTemporaryHome()
+{
+    const QString root = homeFolder().path();
+    const auto set = [&](const char *name, const QString &sub) {
+        const QString path = sub.isEmpty() ? root : root + QLatin1Char('/') + sub;
+        QDir().mkpath(path);
+        ::setenv(name, QFile::encodeName(path).constData(), 1);
+    };
+    set("HOME", QString());
+    set("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    set("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    set("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    set("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    ::setenv("XDG_DATA_DIRS", "/usr/share", 1);
+    ::setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
+    // The tests talk to loopback only.
+    for (const char *proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        ::unsetenv(proxy);
+    ::setenv("LANGUAGE", "en", 1);
+}
+
+QString temporaryHome()
+{
+    return homeFolder().path();
+}
+
+} // namespace pelumbra::test
