@@ -1,0 +1,80 @@
+#include "engine/partfile.h"
+
+#include "platform/language.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelumbra {
+
+TransferFailure fileSystemFailure(FileOperation operation, const QString &path, int error)
+{
+    QString text;
+    switch (operation) {
+    case FileOperation::CreateFolder:
+        text = translate("PartFile", "Could not create the folder %1: %2");
+        break;
+    case FileOperation::Delete:
+        text = translate("PartFile", "Could not delete %1: %2");
+        break;
+    case FileOperation::Open:
+        text = translate("PartFile", "Could not open %1: %2");
+        break;
+    case FileOperation::Write:
+        text = translate("PartFile", "Could not write to %1: %2");
+        break;
+    }
+    return TransferFailure::platform(text.arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange)
+{
+    const QByteArray path = QFile::encodeName(partPath);
+    const QString folder = QFileInfo(partPath).absolutePath();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        return fileSystemFailure(FileOperation::CreateFolder, folder, error.value());
+
+    if (!useRange && ::unlink(path.constData()) != 0 && errno != ENOENT)
+        return fileSystemFailure(FileOperation::Delete, partPath, errno);
+
+    PreparedPart part;
+    part.fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (part.fd < 0)
+        return fileSystemFailure(FileOperation::Open, partPath, errno);
+    struct stat status {};
+    if (::fstat(part.fd, &status) != 0) {
+        const int saved = errno;
+        ::close(part.fd);
+        return fileSystemFailure(FileOperation::Open, partPath, saved);
+    }
+    part.size = S_ISREG(status.st_mode) ? qint64(status.st_size) : 0;
+
+    if (!span.end) {
+        part.requestedStart = span.start + part.size;
+        return part;
+    }
+    const qint64 length = std::max<qint64>(*span.end - span.start + 1, 0);
+    if (part.size > length) {
+        // Left over from another plan: its bytes cannot be trusted for this span.
+        if (::ftruncate(part.fd, 0) != 0) {
+            const int saved = errno;
+            ::close(part.fd);
+            return fileSystemFailure(FileOperation::Write, partPath, saved);
+        }
+        part.size = 0;
+    }
+    part.requestedStart = span.start + part.size;
+    part.expectedThisRun = length - part.size;
+    return part;
+}
+
+} // namespace pelumbra

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/transferfailure.h"
+#include "model/bytespan.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace pelumbra {
+
+// A span's part file made ready for this run: open for appending, and what is still missing.
+struct PreparedPart
+{
+    int fd = -1; // open for appending; the receiver closes it
+    qint64 size = 0; // bytes already in the part file
+    qint64 requestedStart = 0; // offset in the remote file of the first byte this run asks for
+    std::optional<qint64> expectedThisRun; // absent for an open-ended span
+};
+
+// Creates the part folder, deletes the part file when ranges are not used (such a span always
+// starts again from its first byte), empties a part file longer than its span, and opens the
+// file for appending. Fails with the file-system error's text.
+std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange);
+
+enum class FileOperation { CreateFolder, Delete, Open, Write };
+
+// "Could not <operation> <path>: <system text>", in the interface language.
+TransferFailure fileSystemFailure(FileOperation operation, const QString &path, int error);
+
+} // namespace pelumbra

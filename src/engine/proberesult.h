@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace pelumbra {
+
+// What the probe learned about the remote file from the headers of its one answer.
+struct ProbeResult
+{
+    std::optional<qint64> totalBytes;
+    bool supportsRanges = false;
+    std::optional<QString> etag; // strong validators only, verbatim (quotes included)
+    std::optional<QString> lastModified;
+    std::optional<QString> suggestedName; // not yet made safe for the file system
+
+    friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
+};
+
+} // namespace pelumbra

@@ -1,0 +1,159 @@
+#include "engine/rangeprobe.h"
+
+#include "engine/suggestedfilename.h"
+
+#include <mutex>
+
+namespace pelumbra {
+
+namespace {
+
+// A decimal integer: an optional sign, then digits only, within 64 bits.
+std::optional<qint64> decimal(QStringView text)
+{
+    QStringView digits = text;
+    if (digits.startsWith(u'+') || digits.startsWith(u'-'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    // toLongLong accepts the leading "+" and "-" itself and reports an overflow.
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The text between the first `open` (searched from the start) and the first `close` after it.
+std::optional<qint64> between(const std::optional<QString> &value, QChar open, QChar close)
+{
+    if (!value)
+        return std::nullopt;
+    const qsizetype first = value->indexOf(open);
+    if (first < 0)
+        return std::nullopt;
+    const qsizetype second = value->indexOf(close, first + 1);
+    if (second < 0)
+        return std::nullopt;
+    return decimal(QStringView(*value).mid(first + 1, second - first - 1));
+}
+
+// Receives the one answer and turns it into the probe's outcome, exactly once.
+class ProbeHandler : public platform::HttpHandler
+{
+public:
+    explicit ProbeHandler(std::function<void(ProbeOutcome)> completion) : m_completion(std::move(completion)) {}
+
+    bool onResponse(const platform::HttpResponse &response) override
+    {
+        finish(RangeProbe::judge(response));
+        return false; // the body is never read
+    }
+
+    bool onData(const char *, qint64) override { return false; }
+
+    void onComplete(const std::optional<platform::HttpError> &error) override
+    {
+        // The cancellation that follows a judged answer finds the probe finished already.
+        if (error)
+            finish(TransferFailure::fromHttpError(*error));
+        else
+            finish(TransferError::noResponse());
+    }
+
+private:
+    void finish(ProbeOutcome outcome)
+    {
+        std::function<void(ProbeOutcome)> completion;
+        {
+            std::lock_guard lock(m_mutex);
+            completion = std::move(m_completion);
+            m_completion = nullptr;
+        }
+        if (completion)
+            completion(std::move(outcome));
+    }
+
+    std::mutex m_mutex;
+    std::function<void(ProbeOutcome)> m_completion;
+};
+
+} // namespace
+
+RangeProbe::RangeProbe(int inactivityTimeoutSeconds)
+    : m_inactivityTimeoutSeconds(inactivityTimeoutSeconds)
+{
+}
+
+void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completion)
+{
+    platform::HttpRequest request;
+    request.url = url;
+    request.headers = { { "Range", "bytes=0-0" }, { "Accept-Encoding", "identity" } };
+    request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
+    m_request = platform::HttpClient::start(request, std::make_shared<ProbeHandler>(std::move(completion)));
+}
+
+ProbeOutcome RangeProbe::judge(const platform::HttpResponse &response)
+{
+    const int status = response.status;
+    const std::optional<QString> contentRange = header(QStringLiteral("Content-Range"), response);
+    std::optional<QString> etag = header(QStringLiteral("ETag"), response);
+    if (etag && etag->startsWith(QLatin1String("W/")))
+        etag.reset();
+
+    ProbeResult result;
+    result.etag = etag;
+    result.lastModified = header(QStringLiteral("Last-Modified"), response);
+    result.suggestedName = suggestedFileName(response);
+
+    // An empty file cannot satisfy "bytes=0-0": the server says so with 416 and a total of 0.
+    if (status == 416 && totalFromContentRange(contentRange) == 0) {
+        result.totalBytes = 0;
+        return result;
+    }
+    if (status < 200 || status > 299)
+        return TransferError::rejectedStatus(status);
+
+    result.totalBytes = totalFromContentRange(contentRange);
+    // The length of a 206 answer is that of the part sent, never the file's size: when its
+    // Content-Range gives no total ("bytes 0-0/*") the size stays unknown.
+    if (!result.totalBytes && status != 206 && response.expectedLength >= 0)
+        result.totalBytes = response.expectedLength;
+    result.supportsRanges = status == 206 && rangeStart(contentRange) == 0 && rangeEnd(contentRange) == 0
+        && result.totalBytes && *result.totalBytes > 0;
+    return result;
+}
+
+std::optional<QString> RangeProbe::header(const QString &name, const platform::HttpResponse &response)
+{
+    for (const auto &[key, value] : response.headers) {
+        if (QString::fromLatin1(key).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> RangeProbe::totalFromContentRange(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    const qsizetype slash = value->lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    return decimal(QStringView(*value).mid(slash + 1));
+}
+
+std::optional<qint64> RangeProbe::rangeStart(const std::optional<QString> &value)
+{
+    return between(value, u' ', u'-');
+}
+
+std::optional<qint64> RangeProbe::rangeEnd(const std::optional<QString> &value)
+{
+    return between(value, u'-', u'/');
+}
+
+} // namespace pelumbra

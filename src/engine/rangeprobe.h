@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/proberesult.h"
+#include "engine/transferfailure.h"
+#include "platform/httpclient.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <variant>
+
+namespace pelumbra {
+
+using ProbeOutcome = std::variant<ProbeResult, TransferFailure>;
+
+// One small request before a transfer is planned: a GET for the first byte only, judged from
+// the answer's headers; the body is never read. One probe object per run of a transfer.
+class RangeProbe
+{
+public:
+    static constexpr int kInactivityTimeoutSeconds = 25;
+
+    explicit RangeProbe(int inactivityTimeoutSeconds = kInactivityTimeoutSeconds);
+
+    // Calls `completion` exactly once, on the network thread, with the result or the failure
+    // (the engine's rejectedStatus / noResponse, or the platform's error unchanged).
+    // One call per probe object.
+    void run(const QUrl &url, std::function<void(ProbeOutcome)> completion);
+
+    // Thread-safe; the probe then completes with a cancellation unless it already completed.
+    void cancel() const { m_request.cancel(); }
+
+    // The probe's judgement of a final response (also used by the tests without a server).
+    static ProbeOutcome judge(const platform::HttpResponse &response);
+
+    // First header field whose name equals `name`, letter case aside; absent when none.
+    static std::optional<QString> header(const QString &name, const platform::HttpResponse &response);
+
+    // Content-Range parsers: absent for an absent value, a missing delimiter, an empty or
+    // non-decimal text ("+"/"-" sign allowed, digits only, no spaces, within 64 bits).
+    static std::optional<qint64> totalFromContentRange(const std::optional<QString> &value);
+    static std::optional<qint64> rangeStart(const std::optional<QString> &value);
+    static std::optional<qint64> rangeEnd(const std::optional<QString> &value);
+
+private:
+    int m_inactivityTimeoutSeconds;
+    platform::RequestHandle m_request;
+};
+
+} // namespace pelumbra

@@ -1,0 +1,254 @@
+#include "engine/segmentworker.h"
+
+#include "engine/partfile.h"
+#include "engine/rangeprobe.h"
+#include "platform/httpclient.h"
+
+#include <cerrno>
+#include <mutex>
+#include <unistd.h>
+
+namespace pelumbra {
+
+// Shared by the worker and the network client, so a worker dropped by its owner while its
+// request runs stays valid until the request completes.
+class SegmentWorkerState : public platform::HttpHandler, public std::enable_shared_from_this<SegmentWorkerState>
+{
+public:
+    QUrl url;
+    ByteSpan span;
+    std::optional<qint64> totalBytes;
+    QString partPath;
+    bool useRange = false;
+    std::optional<QString> etag;
+    std::optional<QString> lastModified;
+    std::function<void(qint64)> onProgress;
+    int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
+
+    void run(std::function<void(std::optional<TransferFailure>)> completion);
+    void cancel();
+
+    bool onResponse(const platform::HttpResponse &response) override;
+    bool onData(const char *data, qint64 size) override;
+    void onComplete(const std::optional<platform::HttpError> &error) override;
+
+    ~SegmentWorkerState() override { closeFile(); }
+
+private:
+    void finish(std::optional<TransferFailure> outcome);
+    void closeFile();
+    std::optional<TransferFailure> judge(const platform::HttpResponse &response) const;
+    // The last byte a ranged request asks for.
+    std::optional<qint64> lastByte() const { return span.end ? span.end : (totalBytes ? std::optional(*totalBytes - 1) : std::nullopt); }
+
+    std::mutex m_mutex; // guards the four members below
+    std::function<void(std::optional<TransferFailure>)> m_completion;
+    platform::RequestHandle m_request;
+    bool m_cancelled = false;
+    bool m_finished = false;
+
+    // Set up before the request starts, then used on the network thread only.
+    int m_fd = -1;
+    qint64 m_fileSize = 0;
+    qint64 m_requestedStart = 0;
+    std::optional<qint64> m_expectedThisRun;
+    qint64 m_receivedThisRun = 0;
+    bool m_responseSeen = false;
+    // A failure the worker decided on itself; it wins over the cancellation that follows it.
+    std::optional<TransferFailure> m_terminalError;
+};
+
+void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)> completion)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_completion || m_finished)
+            return;
+        m_completion = std::move(completion);
+        if (m_cancelled) {
+            lock.unlock();
+            finish(TransferFailure::cancelled());
+            return;
+        }
+    }
+
+    auto prepared = preparePart(partPath, span, useRange);
+    if (auto *failure = std::get_if<TransferFailure>(&prepared)) {
+        finish(*failure);
+        return;
+    }
+    const PreparedPart &part = std::get<PreparedPart>(prepared);
+    m_fd = part.fd;
+    m_fileSize = part.size;
+    m_requestedStart = part.requestedStart;
+    m_expectedThisRun = part.expectedThisRun;
+    if (m_expectedThisRun == 0) {
+        finish(std::nullopt); // complete on disk already
+        return;
+    }
+
+    platform::HttpRequest request;
+    request.url = url;
+    request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
+    request.headers = { { "Accept-Encoding", "identity" } };
+    if (useRange) {
+        if (!lastByte()) {
+            // An open-ended span cannot be asked for as a closed range without the file's size.
+            finish(TransferError::invalidContentRange());
+            return;
+        }
+        request.headers.append({ "Range", "bytes=" + QByteArray::number(m_requestedStart) + '-' + QByteArray::number(*lastByte()) });
+        if (etag)
+            request.headers.append({ "If-Range", etag->toUtf8() });
+        else if (lastModified)
+            request.headers.append({ "If-Range", lastModified->toUtf8() });
+    }
+
+    const platform::RequestHandle handle = platform::HttpClient::start(request, shared_from_this());
+    bool cancelled = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_request = handle;
+        cancelled = m_cancelled;
+    }
+    if (cancelled)
+        handle.cancel(); // the cancellation came while the request was being set up
+}
+
+void SegmentWorkerState::cancel()
+{
+    platform::RequestHandle handle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        handle = m_request;
+    }
+    handle.cancel();
+}
+
+std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpResponse &response) const
+{
+    const int status = response.status;
+    if (!useRange) {
+        if (status >= 200 && status <= 299)
+            return std::nullopt;
+        return TransferError::rejectedStatus(status);
+    }
+    if (status == 200)
+        return TransferError::serverChanged(); // If-Range did not match: a whole, newer file
+    if (status != 206)
+        return TransferError::rejectedStatus(status);
+    const auto contentRange = RangeProbe::header(QStringLiteral("Content-Range"), response);
+    const auto start = RangeProbe::rangeStart(contentRange);
+    const auto end = RangeProbe::rangeEnd(contentRange);
+    const auto total = RangeProbe::totalFromContentRange(contentRange);
+    if (start != m_requestedStart || end != lastByte() || !total || (totalBytes && *total != *totalBytes))
+        return TransferError::invalidContentRange();
+    return std::nullopt;
+}
+
+bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
+{
+    m_responseSeen = true;
+    if (auto rejection = judge(response)) {
+        m_terminalError = std::move(rejection);
+        return false;
+    }
+    return true;
+}
+
+bool SegmentWorkerState::onData(const char *data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(m_fd, data + written, size_t(size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // The part file keeps exactly the chunks written before this one.
+            if (written > 0)
+                static_cast<void>(::ftruncate(m_fd, m_fileSize) == 0);
+            m_terminalError = fileSystemFailure(FileOperation::Write, partPath, error);
+            return false;
+        }
+        written += n;
+    }
+    m_fileSize += size;
+    m_receivedThisRun += size;
+    if (onProgress)
+        onProgress(size);
+    return true;
+}
+
+void SegmentWorkerState::onComplete(const std::optional<platform::HttpError> &error)
+{
+    if (m_terminalError)
+        finish(m_terminalError);
+    else if (error)
+        finish(TransferFailure::fromHttpError(*error));
+    else if (!m_responseSeen)
+        finish(TransferError::noResponse());
+    else if (!m_expectedThisRun || m_receivedThisRun == *m_expectedThisRun)
+        finish(std::nullopt);
+    else
+        finish(TransferError::incompletePart()); // ended early, or sent more than asked
+}
+
+void SegmentWorkerState::finish(std::optional<TransferFailure> outcome)
+{
+    std::function<void(std::optional<TransferFailure>)> completion;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_finished = true;
+        completion = std::move(m_completion);
+        m_completion = nullptr;
+        m_request = {};
+    }
+    closeFile();
+    if (completion)
+        completion(std::move(outcome));
+}
+
+void SegmentWorkerState::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+SegmentWorker::SegmentWorker(const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes,
+    const QString &partPath, bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
+    std::function<void(qint64)> onProgress)
+    : m_state(std::make_shared<SegmentWorkerState>())
+{
+    m_state->url = url;
+    m_state->span = span;
+    m_state->totalBytes = totalBytes;
+    m_state->partPath = partPath;
+    m_state->useRange = useRange;
+    m_state->etag = std::move(etag);
+    m_state->lastModified = std::move(lastModified);
+    m_state->onProgress = std::move(onProgress);
+}
+
+SegmentWorker::~SegmentWorker() = default;
+
+void SegmentWorker::setInactivityTimeout(int seconds)
+{
+    m_state->inactivityTimeoutSeconds = seconds;
+}
+
+void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)
+{
+    m_state->run(std::move(completion));
+}
+
+void SegmentWorker::cancel()
+{
+    m_state->cancel();
+}
+
+} // namespace pelumbra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/transferfailure.h"
+#include "model/bytespan.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pelumbra {
+
+class SegmentWorkerState;
+
+// Brings one span's part file up to date: asks the server for exactly the bytes the part file
+// is missing, accepts only the answer that matches the request and the file's validators, and
+// appends the body straight to the part file. One worker per span and run.
+class SegmentWorker
+{
+public:
+    static constexpr int kInactivityTimeoutSeconds = 60;
+
+    // `onProgress` is told the length of every chunk written, on the network thread.
+    // `useRange` implies a known `totalBytes` when the span is open-ended.
+    SegmentWorker(const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
+        bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
+        std::function<void(qint64)> onProgress);
+    ~SegmentWorker();
+
+    void setInactivityTimeout(int seconds);
+
+    // Calls `completion` exactly once: no failure when the span is complete on disk. It runs on
+    // the network thread, or on the calling thread when the run ends without a request (a
+    // failed preparation, a span already complete, a cancellation that came first).
+    // One call per worker.
+    void run(std::function<void(std::optional<TransferFailure>)> completion);
+
+    // Thread-safe, before, during or after the run. A run not started yet ends at once with a
+    // cancellation and touches nothing; a running request stops at once.
+    void cancel();
+
+private:
+    std::shared_ptr<SegmentWorkerState> m_state;
+};
+
+} // namespace pelumbra

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/httptypes.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+
+namespace pelumbra::platform {
+
+// One request's easy handle and its callbacks. Everything but `cancelRequested` belongs to the
+// network thread.
+class HttpTransfer
+{
+public:
+    HttpTransfer(HttpRequest request, std::shared_ptr<HttpHandler> handler);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer &) = delete;
+    HttpTransfer &operator=(const HttpTransfer &) = delete;
+
+    // Creates and configures the easy handle; the error when libcurl refuses the request.
+    std::optional<HttpError> setUp();
+    CURL *easy() const { return m_easy; }
+
+    // Delivers the outcome to the handler once and lets go of it.
+    void complete(const std::optional<HttpError> &error);
+    // The outcome of a transfer libcurl has finished with `code`.
+    void completeWith(CURLcode code);
+
+    static HttpError cancellation();
+
+    std::atomic<bool> cancelRequested { false };
+
+private:
+    static size_t headerCallback(char *buffer, size_t size, size_t count, void *self);
+    static size_t writeCallback(char *buffer, size_t size, size_t count, void *self);
+    size_t onHeaderLine(const char *buffer, size_t length);
+    bool isFollowedRedirect() const;
+    HttpError failure(CURLcode code) const;
+
+    HttpRequest m_request;
+    std::shared_ptr<HttpHandler> m_handler;
+    CURL *m_easy = nullptr;
+    curl_slist *m_headerList = nullptr;
+    QByteArray m_url;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    HttpResponse m_pending;
+    bool m_responseDelivered = false;
+    bool m_stoppedByHandler = false;
+    bool m_completed = false;
+};
+
+} // namespace pelumbra::platform

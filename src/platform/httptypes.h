@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace pelumbra::platform {
+
+// Header fields in the order they were sent or received; names keep their letter case.
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest
+{
+    QUrl url;
+    HttpHeaders headers;
+    // The request fails when less than one byte arrives during this many seconds.
+    int inactivityTimeoutSeconds = 60;
+    int connectTimeoutSeconds = 30;
+};
+
+// The final response of a request, after every redirect was followed.
+struct HttpResponse
+{
+    int status = 0;
+    HttpHeaders headers;
+    // The body length the response announces; -1 when it announces none (chunked, close-delimited).
+    qint64 expectedLength = -1;
+    QUrl finalUrl;
+};
+
+// Why a request ended without success: cancelled (by its caller, or by a handler that
+// declined the response or stopped the body), or the platform's own reason with its readable text.
+struct HttpError
+{
+    enum class Kind { Cancelled, Failed };
+    Kind kind = Kind::Failed;
+    QString message;
+    int code = 0; // the libcurl result code, 0 for a cancellation
+
+    bool isCancellation() const { return kind == Kind::Cancelled; }
+};
+
+// What a request tells its caller. All three are called on the network thread, one at a time
+// and in this order: onResponse once (unless the request fails before a final response),
+// onData for each body chunk, onComplete exactly once.
+class HttpHandler
+{
+public:
+    virtual ~HttpHandler() = default;
+    // Return false to cancel before any body byte is delivered.
+    virtual bool onResponse(const HttpResponse &response) = 0;
+    // The view is valid during the call only. Return false to stop the request.
+    virtual bool onData(const char *data, qint64 size) = 0;
+    virtual void onComplete(const std::optional<HttpError> &error) = 0;
+};
+
+} // namespace pelumbra::platform
