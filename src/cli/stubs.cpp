@@ -3,6 +3,5 @@
 
 namespace pelumbra::cli {
 int runList(const QStringList &) { return 1; }
-int runConvert(const QStringList &) { return 1; }
 int runDownloads(const QStringList &) { return 1; }
 } // namespace pelumbra::cli
