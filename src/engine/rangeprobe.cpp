@@ -89,11 +89,40 @@ RangeProbe::RangeProbe(int inactivityTimeoutSeconds)
 
 void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completion)
 {
+    bool cancelledBefore = false;
+    {
+        std::lock_guard lock(m_mutex);
+        cancelledBefore = m_cancelled;
+    }
+    if (cancelledBefore) {
+        completion(TransferFailure::cancelled());
+        return;
+    }
     platform::HttpRequest request;
     request.url = url;
     request.headers = { { "Range", "bytes=0-0" }, { "Accept-Encoding", "identity" } };
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
-    m_request = platform::HttpClient::start(request, std::make_shared<ProbeHandler>(std::move(completion)));
+    const platform::RequestHandle handle
+        = platform::HttpClient::start(request, std::make_shared<ProbeHandler>(std::move(completion)));
+    bool cancelled = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_request = handle;
+        cancelled = m_cancelled;
+    }
+    if (cancelled)
+        handle.cancel();
+}
+
+void RangeProbe::cancel()
+{
+    platform::RequestHandle handle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        handle = m_request;
+    }
+    handle.cancel();
 }
 
 ProbeOutcome RangeProbe::judge(const platform::HttpResponse &response)

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <mutex>
 #include <variant>
 
 namespace pelumbra {
@@ -27,8 +28,9 @@ public:
     // One call per probe object.
     void run(const QUrl &url, std::function<void(ProbeOutcome)> completion);
 
-    // Thread-safe; the probe then completes with a cancellation unless it already completed.
-    void cancel() const { m_request.cancel(); }
+    // Thread-safe; the probe then completes with a cancellation unless it already completed
+    // (a cancellation before run makes run complete with it at once, on the calling thread).
+    void cancel();
 
     // The probe's judgement of a final response (also used by the tests without a server).
     static ProbeOutcome judge(const platform::HttpResponse &response);
@@ -44,7 +46,9 @@ public:
 
 private:
     int m_inactivityTimeoutSeconds;
+    std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;
+    bool m_cancelled = false;
 };
 
 } // namespace pelumbra

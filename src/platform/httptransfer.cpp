@@ -108,6 +108,10 @@ void HttpTransfer::complete(const std::optional<HttpError> &error)
     if (m_completed)
         return;
     m_completed = true;
+    // The handle is out of the multi loop by now: let its connection go at once.
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+    m_easy = nullptr;
     const std::shared_ptr<HttpHandler> handler = std::move(m_handler);
     if (handler)
         handler->onComplete(error);

@@ -194,3 +194,26 @@ TEST_F(RangeProbeTest, SilentServerTimesOutWithThePlatformsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RangeProbeTest, CancelEndsAProbeThatGetsNoAnswer)
+{
+    server.setHook([](const ReceivedRequest &) {
+        ScriptedReply silent;
+        silent.stall = ScriptedReply::Stall::BeforeHeaders;
+        return silent;
+    });
+    RangeProbe probe;
+    std::promise<ProbeOutcome> promise;
+    auto future = promise.get_future();
+    probe.run(server.url("/x"), [&](ProbeOutcome outcome) { promise.set_value(std::move(outcome)); });
+    ASSERT_TRUE(server.waitForRequests(1));
+    probe.cancel();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    const ProbeOutcome outcome = future.get();
+    ASSERT_TRUE(std::holds_alternative<TransferFailure>(outcome));
+    EXPECT_TRUE(std::get<TransferFailure>(outcome).isCancellation());
+}
+
+} // namespace
