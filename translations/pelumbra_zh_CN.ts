@@ -28,4 +28,95 @@
     <message><source>No convertible eD2k or BTIH hash was found.</source><translation>未找到可转换的 eD2k 或 BTIH 哈希。</translation></message>
     <message><source>The BTIH hash is invalid. Check the magnet link.</source><translation>BTIH 哈希格式无效；请检查磁力链接。</translation></message>
 </context>
+<context>
+    <name>RowTexts</name>
+    <message><source>Receiving</source><translation>正在接收</translation></message>
+    <message><source>ETA: </source><translation>预计剩余：</translation></message>
+    <message><source>%1 sec</source><translation>%1秒</translation></message>
+    <message><source>%1 min %2 sec</source><translation>%1分%2秒</translation></message>
+    <message><source>%1 h %2 min</source><translation>%1小时%2分</translation></message>
+    <message><source>%1 connections</source><translation>%1 路并行</translation></message>
+    <message><source>Waiting for server check</source><translation>等待服务器探测</translation></message>
+    <message><source>Server limit · single connection</source><translation>服务器限制 · 单连接</translation></message>
+    <message><source>Single connection</source><translation>单连接下载</translation></message>
+    <message><source>Below threshold · single connection</source><translation>低于分段阈值 · 单连接</translation></message>
+    <message><source>Pause</source><translation>暂停</translation></message>
+    <message><source>Resume</source><translation>继续</translation></message>
+    <message><source>Retry</source><translation>重试</translation></message>
+    <message><source>Cancel download and delete partial data</source><translation>取消下载并删除临时数据</translation></message>
+    <message><source>Remove from list (keep file)</source><translation>从列表移除（保留文件）</translation></message>
+</context>
+<context>
+    <name>ListFilter</name>
+    <message><source>All</source><translation>全部</translation></message>
+    <message><source>In Progress</source><translation>进行中</translation></message>
+    <message><source>Completed</source><translation>已完成</translation></message>
+    <message><source>Transfers</source><translation>传输列表</translation></message>
+    <message><source>%1 items</source><translation>%1 个项目</translation></message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message><source>Deselect All</source><translation>取消全选</translation></message>
+    <message><source>Select All</source><translation>全选</translation></message>
+    <message><source>Actions (%1)</source><translation>操作（%1）</translation></message>
+    <message><source>Could Not Add Download</source><translation>无法添加下载</translation></message>
+    <message><source>Sent to P2P Client</source><translation>已交给 P2P 客户端</translation></message>
+    <message><source>Link Converter</source><translation>链接转换</translation></message>
+    <message><source>Downloads</source><translation>文件下载</translation></message>
+    <message><source>Recognize and convert common download links</source><translation>识别并转换常见下载链接</translation></message>
+    <message><source>Direct links · Multi-connection · Local queue</source><translation>直链 · 多连接 · 本机队列</translation></message>
+    <message><source>Files at least %1 MB are split when the server supports byte ranges; each connection shows its own progress.</source><translation>大于 %1 MB 且服务器支持 Range 时会并行下载，并显示每路进度；其他情况使用单连接。</translation></message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message><source>DOWNLOAD ENGINE</source><translation>下载引擎</translation></message>
+    <message><source>DOWNLOADS</source><translation>下载队列</translation></message>
+    <message><source>TOOLS</source><translation>工具</translation></message>
+    <message><source>Link Converter</source><translation>链接转换</translation></message>
+</context>
+<context>
+    <name>TopBar</name>
+    <message><source>Settings</source><translation>设置</translation></message>
+</context>
+<context>
+    <name>ListHeader</name>
+    <message><source>Cancel Selected Downloads</source><translation>取消所选下载</translation></message>
+    <message><source>Remove Selected from List</source><translation>从列表移除所选</translation></message>
+</context>
+<context>
+    <name>DownloadRow</name>
+    <message><source>Deselect download</source><translation>取消选择</translation></message>
+    <message><source>Select download</source><translation>选择下载</translation></message>
+    <message><source>Show in Folder</source><translation>在文件夹中显示</translation></message>
+    <message><source>Segment progress</source><translation>分段进度</translation></message>
+    <message><source>Progress for each segment</source><translation>每段下载进度</translation></message>
+    <message><source>Retry</source><translation>重试</translation></message>
+    <message><source>This server does not support byte ranges; resuming will restart the download.</source><translation>该服务器不支持 Range；继续时会从头开始。</translation></message>
+</context>
+<context>
+    <name>EmptyState</name>
+    <message><source>No downloads yet</source><translation>还没有下载</translation></message>
+    <message><source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source><translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation></message>
+</context>
+<context>
+    <name>AddPanel</name>
+    <message><source>Paste HTTP/HTTPS, magnet, ed2k, or .torrent</source><translation>粘贴 HTTP/HTTPS、磁力、ed2k 或 .torrent</translation></message>
+    <message><source>Add Download</source><translation>添加下载</translation></message>
+</context>
+<context>
+    <name>ConverterSection</name>
+    <message><source>Paste a link</source><translation>粘贴链接</translation></message>
+</context>
+<context>
+    <name>MessageAlert</name>
+    <message><source>OK</source><translation>好</translation></message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message><source>Settings</source><translation>设置</translation></message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message><source>Settings</source><translation>设置</translation></message>
+</context>
 </TS>

@@ -1,0 +1,103 @@
+#include "manager/downloadmanager.h"
+#include "platform/instancelock.h"
+#include "ui/appshell.h"
+#include "ui/mainviewstate.h"
+#include "ui/screenshotoptions.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(PelumbraPlugin)
+
+namespace {
+
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Renders one main window offscreen and saves it; the application then ends.
+void takeScreenshot(pelumbra::ui::AppShell &shell, const pelumbra::ui::ScreenshotOptions &options)
+{
+    QQuickWindow *window = shell.newWindow(false);
+    if (!window) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (options.section == QLatin1String("converter")) {
+        if (auto *view = window->findChild<pelumbra::ui::MainViewState *>())
+            view->showConverter();
+    }
+    window->resize(1030, 700);
+    window->show();
+    // Give the list and the layouts a moment to settle before the picture is taken.
+    QTimer::singleShot(700, window, [window, file = options.file] {
+        const QImage image = window->grabWindow();
+        if (image.isNull() || !image.save(file, "PNG")) {
+            QTextStream(stderr) << "pelumbra: cannot save the picture to " << file << '\n';
+            QCoreApplication::exit(1);
+            return;
+        }
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QString error;
+    const auto screenshot = pelumbra::ui::parseScreenshotOptions(rawArguments(argc, argv), &error);
+    if (screenshot && !error.isEmpty()) {
+        QTextStream(stderr) << "pelumbra: " << error << '\n'
+                            << "usage: pelumbra --screenshot FILE [--section downloads|converter] "
+                               "[--theme light|dark] [--language en|zh-Hans]\n";
+        return 2;
+    }
+    if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Pelumbra"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(PELUMBRA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelumbra"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Oriskel-logo.png")));
+    // Closing the last main window quits, also while the settings window is open.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QTemporaryDir scratch;
+    if (screenshot && !pelumbra::ui::prepareScratchHome(scratch, *screenshot, &error)) {
+        QTextStream(stderr) << "pelumbra: " << error << '\n';
+        return 1;
+    }
+
+    // One process per data folder (a picture works on its own scratch copy, so it never waits).
+    pelumbra::platform::InstanceLock lock;
+    if (!lock.tryLock()) {
+        QTextStream(stderr) << "pelumbra: " << lock.message() << '\n';
+        return 1;
+    }
+
+    pelumbra::DownloadManager manager;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
+    pelumbra::ui::AppShell shell(&engine, &manager);
+
+    if (screenshot)
+        takeScreenshot(shell, *screenshot);
+    else if (!shell.newWindow())
+        return 1;
+    return app.exec();
+}

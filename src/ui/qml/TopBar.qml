@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelumbra
+
+// Page title and subtitle, the total speed, and the settings button.
+Item {
+    id: root
+
+    required property MainViewState view
+    signal settingsRequested()
+
+    implicitHeight: row.implicitHeight + 30
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 15
+        anchors.bottomMargin: 15
+        spacing: 12
+
+        ColumnLayout {
+            spacing: 3
+            Text {
+                objectName: "pageTitle"
+                text: root.view.pageTitle
+                font: Theme.pageTitle
+                color: Theme.primaryText
+            }
+            Text {
+                text: root.view.pageSubtitle
+                font: Theme.caption
+                color: Theme.tertiaryText
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+
+        Rectangle {
+            implicitWidth: chip.implicitWidth + 22
+            implicitHeight: chip.implicitHeight + 16
+            radius: height / 2
+            color: Theme.panel
+            RowLayout {
+                id: chip
+                anchors.centerIn: parent
+                spacing: 7
+                Symbol {
+                    name: "speedometer"
+                    size: 15
+                    color: Theme.aqua
+                }
+                Text {
+                    objectName: "totalSpeed"
+                    text: root.view.speedText
+                    font: Theme.metricEmphasis
+                    color: Theme.primaryText
+                }
+            }
+        }
+
+        RoundButton {
+            id: settingsButton
+            objectName: "settingsButton"
+            implicitWidth: 34
+            implicitHeight: 34
+            padding: 0
+            flat: true
+            hoverEnabled: true
+            background: Rectangle {
+                radius: 17
+                color: Theme.panel
+            }
+            contentItem: Symbol {
+                name: "gearshape"
+                size: 16
+                color: Theme.secondaryText
+            }
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Settings")
+            onClicked: root.settingsRequested()
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.subtleLine
+    }
+}
