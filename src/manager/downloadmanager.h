@@ -25,6 +25,9 @@ class Notifier;
 } // namespace platform
 
 class TransferRun;
+namespace partjoiner {
+struct JoinRequest;
+} // namespace partjoiner
 
 // The one central object: settings, the list of transfers and its persistence, the queue
 // and the transfer controls. Lives on the main thread; every field is touched there only.
@@ -125,6 +128,13 @@ public:
     void remove(const QList<QUuid> &ids);
     void cancelDownloads(const QList<QUuid> &ids);
 
+    // --- settings for this process only (pelumbra-cli's options) ----------------------
+    // Bounded like the setters and applied at once, but never written to the preferences.
+    void overrideConnectionCount(int count);
+    void overrideMaxConcurrentFiles(int count);
+    void overrideMinimumSegmentSizeMB(int megabytes);
+    void overrideDestinationFolder(const QString &path);
+
     // --- progress (main thread, one call per worker report) ---------------------------
     void recordProgress(const QUuid &id, qint64 segment, qint64 delta);
 
@@ -170,6 +180,11 @@ private:
     void pumpQueue();
     void launch(const QUuid &id);
     void execute(const QUuid &id);
+
+    // Merge: the part files in byte order and where they go (joined off the main thread);
+    // then the finished file's placement under a free name, never replacing anything.
+    partjoiner::JoinRequest mergeRequest(const DownloadItem &record) const;
+    std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath, QString *failure);
 
     qint64 now() const;
 
