@@ -34,6 +34,10 @@ void useTemporaryHome()
     for (const char *proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
         ::unsetenv(proxy);
     ::setenv("LANGUAGE", "en", 1);
+    // No test reaches the user's session bus (notifications, file manager, portals): the
+    // session bus is a socket nobody listens on, unless a test starts a private bus.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS",
+             QFile::encodeName(QStringLiteral("unix:path=") + root + QStringLiteral("/no-session-bus")).constData(), 1);
 }
 
 QString temporaryHome()
