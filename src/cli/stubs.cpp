@@ -3,5 +3,4 @@
 
 namespace pelumbra::cli {
 int runList(const QStringList &) { return 1; }
-int runDownloads(const QStringList &) { return 1; }
 } // namespace pelumbra::cli
