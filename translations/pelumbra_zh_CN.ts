@@ -119,4 +119,24 @@
     <name>SettingsView</name>
     <message><source>Settings</source><translation>设置</translation></message>
 </context>
+<context>
+    <name>P2PHandoff</name>
+    <message><source>Your default magnet app is aMule, which only handles eD2k magnets. Set Transmission or qBittorrent as the default magnet app.</source><translation>当前默认磁力客户端是 aMule，它只处理 eD2k 磁力链接。请把 Transmission 或 qBittorrent 设为磁力链接的默认应用。</translation></message>
+    <message><source>Link sent to your default BitTorrent client. Track its progress there.</source><translation>链接已交给系统的 BT 客户端。下载进度会显示在该客户端中。</translation></message>
+    <message><source>Link sent to your default eD2k client. Track its progress there.</source><translation>链接已交给系统的 eD2k 客户端。下载进度会显示在该客户端中。</translation></message>
+    <message><source>No BitTorrent client was found. Install Transmission or qBittorrent and set it as the default for magnet links or .torrent files.</source><translation>没有找到 BT 客户端。请安装 Transmission 或 qBittorrent，并将磁力链接或 .torrent 文件设为默认打开方式。</translation></message>
+    <message><source>No eD2k client was found. Install aMule, then add the link again.</source><translation>没有找到 eD2k 客户端。请安装 aMule 后再添加链接。</translation></message>
+    <message><source>Could not open aMule. Check that it is installed correctly.</source><translation>无法启动 aMule。请检查 aMule 是否已正确安装。</translation></message>
+    <message><source>Link sent to aMule. Track its progress in aMule.</source><translation>链接已交给 aMule；下载进度会显示在 aMule 中。</translation></message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message><source>Download Complete</source><translation>下载完成</translation></message>
+</context>
+<context>
+    <name>DownloadCommand</name>
+    <message><source>The eD2k client did not report whether it started.</source><translation>eD2k 客户端没有报告是否已启动。</translation></message>
+    <message><source>Unknown option: %1</source><translation>未知选项：%1</translation></message>
+    <message><source>Run pelumbra-cli --help for the usage.</source><translation>运行 pelumbra-cli --help 查看用法。</translation></message>
+</context>
 </TS>
