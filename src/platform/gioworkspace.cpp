@@ -80,7 +80,10 @@ GioWorkspace::GioWorkspace(const QDBusConnection &bus, QObject *parent) : QObjec
 
 QString GioWorkspace::contentTypeForFile(const QString &path)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("torrent"), Qt::CaseInsensitive) == 0)
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("inode/directory");
+    if (info.suffix().compare(QLatin1String("torrent"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("application/x-bittorrent");
     gchar *guessed = g_content_type_guess(QFile::encodeName(path).constData(), nullptr, 0, nullptr);
     const QString type = QString::fromUtf8(guessed);

@@ -25,8 +25,9 @@ public:
     QString homeFolder() override;
     void reveal(const QString &path) override;
 
-    // The content type GIO is asked about for a local file: application/x-bittorrent for
-    // a .torrent file whatever the MIME database says, GIO's guess from the name otherwise.
+    // The content type GIO is asked about for a local file: inode/directory for a folder,
+    // application/x-bittorrent for a .torrent file whatever the MIME database says, GIO's
+    // guess from the name otherwise.
     static QString contentTypeForFile(const QString &path);
 
 private:

@@ -1,7 +1,9 @@
 #include "platform/gioworkspace.h"
 #include "platform/programlauncher.h"
 #include "support/argumentrecorder.h"
+#include "support/fakefilemanager.h"
 #include "support/printers.h"
+#include "support/privatebus.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
@@ -39,11 +41,21 @@ TEST(GioWorkspace, UnknownSchemeHasNoApplicationAndOpensNothing)
     }
 }
 
-TEST(GioWorkspace, TorrentFilesAreAskedAboutAsBitTorrentFiles)
+TEST(GioWorkspace, ContentTypesOfLocalFiles)
 {
-    for (const char *path : {"/tmp/a.torrent", "/tmp/B.TORRENT", "/tmp/with blank.Torrent"}) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(GioWorkspace::contentTypeForFile(QString::fromLatin1(path)), QStringLiteral("application/x-bittorrent"));
+    const struct
+    {
+        const char *path;
+        const char *type;
+    } kCases[] = {
+        {"/tmp/a.torrent", "application/x-bittorrent"},
+        {"/tmp/B.TORRENT", "application/x-bittorrent"},
+        {"/tmp/with blank.Torrent", "application/x-bittorrent"},
+        {"/", "inode/directory"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GioWorkspace::contentTypeForFile(QString::fromLatin1(c.path)), QString::fromLatin1(c.type));
     }
 }
 
@@ -63,6 +75,25 @@ TEST(GioWorkspace, RegisteredHandlerIsFoundAndReceivesTheLinkAsOneArgument)
     ASSERT_TRUE(workspace.open(link));
     EXPECT_EQ(handler.recorder().waitForArguments(), QStringList{link});
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+}
+
+TEST(GioWorkspace, RevealAsksTheFileManagerToShowTheFile)
+{
+    const test::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    {
+        QDBusConnection serviceBus = bus.connect(QStringLiteral("file-manager"));
+        test::FakeFileManager fileManager;
+        ASSERT_TRUE(fileManager.registerOn(serviceBus));
+        GioWorkspace workspace{bus.connect(QStringLiteral("workspace"))};
+
+        const QString path = test::temporaryHome() + QStringLiteral("/Downloads/a b#1.zip");
+        workspace.reveal(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 10000));
+        EXPECT_EQ(fileManager.shown.first(), QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("workspace"));
 }
 
 struct LaunchOutcome
