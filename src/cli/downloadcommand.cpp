@@ -1,10 +1,17 @@
+// pelumbra-cli [options] URL... and pelumbra-cli --resume: takes the links in (adding new ones
+// through the manager's add, resuming unfinished ones from the bytes on disk), runs the queue
+// to its end with live progress, and returns the exit status.
 #include "cli/commands.h"
+#include "cli/downloadoptions.h"
+#include "cli/downloadsession.h"
 #include "cli/linkintake.h"
+#include "cli/progressview.h"
 
 #include "manager/downloadmanager.h"
-#include "platform/language.h"
 
 #include <QTextStream>
+
+#include <unistd.h>
 
 namespace pelumbra::cli {
 
@@ -12,23 +19,22 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// The links among the arguments; anything that looks like an option before "--" is an error.
-std::optional<QStringList> linksFrom(const QStringList &arguments, QTextStream &err)
+void applyOptions(DownloadManager &manager, const DownloadOptions &options)
 {
-    QStringList links;
-    bool optionsEnded = false;
-    for (const QString &argument : arguments) {
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
-            err << translate("DownloadCommand", "Unknown option: %1").arg(argument) << Qt::endl
-                << translate("DownloadCommand", "Run pelumbra-cli --help for the usage.") << Qt::endl;
-            return std::nullopt;
-        } else {
-            links.append(argument);
-        }
-    }
-    return links;
+    if (options.connections)
+        manager.overrideConnectionCount(*options.connections);
+    if (options.minSplitMB)
+        manager.overrideMinimumSegmentSizeMB(*options.minSplitMB);
+    if (options.outputFolder)
+        manager.overrideDestinationFolder(*options.outputFolder);
+    // This also pumps the queue the start-up held back until the options were in force.
+    manager.overrideMaxConcurrentFiles(options.maxFiles.value_or(manager.maxConcurrentFiles()));
+}
+
+void appendOnce(QList<QUuid> &ids, const QUuid &id)
+{
+    if (!ids.contains(id))
+        ids.append(id);
 }
 
 } // namespace
@@ -37,21 +43,58 @@ int runDownloads(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const std::optional<QStringList> links = linksFrom(arguments, err);
-    if (!links)
+    QString error;
+    const std::optional<DownloadOptions> options = parseDownloadOptions(arguments, &error);
+    if (!options) {
+        err << error << Qt::endl;
         return kUsageError;
-    if (links->isEmpty()) {
+    }
+    if (options->help) {
+        out << helpText();
+        return 0;
+    }
+    if (options->links.isEmpty() && !options->resumeAll) {
         err << helpText();
         return kUsageError;
     }
 
-    // This command only takes the links in: queued transfers are left for a run that waits
-    // for them, rather than started and cut off when the command exits.
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     DownloadManager manager(services);
-    const LinkIntake intake = addLinks(manager, *links, out, err);
-    return intake.status;
+    applyOptions(manager, *options);
+
+    QList<QUuid> watched;
+    QStringList newLinks;
+    // The same command run again continues from the bytes on disk instead of adding a copy.
+    for (const QString &link : options->links) {
+        if (const std::optional<QUuid> id = unfinishedTransferFor(manager, link)) {
+            manager.resume(*id); // nothing to do for one that is queued already
+            appendOnce(watched, *id);
+        } else {
+            newLinks.append(link);
+        }
+    }
+    if (options->resumeAll) {
+        QList<QUuid> stopped;
+        for (const DownloadItem &item : manager.items()) {
+            if (item.status == TransferStatus::Paused || item.status == TransferStatus::Failed)
+                stopped.append(item.id);
+        }
+        for (const QUuid &id : std::as_const(stopped)) {
+            manager.resume(id);
+            appendOnce(watched, id);
+        }
+    }
+    const LinkIntake intake = addLinks(manager, newLinks, out, err);
+    out.flush();
+    for (const QUuid &id : intake.added)
+        appendOnce(watched, id);
+
+    ProgressView view(manager, ::isatty(STDOUT_FILENO) == 1);
+    const int status = runQueueToEnd(manager, watched, view);
+    if (status == kInterruptedStatus)
+        return status;
+    return std::max(status, intake.status);
 }
 
 } // namespace pelumbra::cli

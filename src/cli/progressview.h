@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace pelumbra {
+class DownloadManager;
+}
+
+namespace pelumbra::cli {
+
+// The terminal's view of the running transfers. On a terminal: one live line per transfer
+// being checked or downloaded, redrawn a few times a second in place (ANSI cursor moves).
+// Otherwise (a pipe, a log file): a plain line per transfer every few seconds.
+class ProgressView : public QObject
+{
+    Q_OBJECT
+public:
+    ProgressView(const DownloadManager &manager, bool interactive, QObject *parent = nullptr);
+
+    // Prints a lasting message above the live lines (stderr when `error`).
+    void announce(const QString &text, bool error = false);
+    // Clears the live lines for good.
+    void close();
+    void redraw();
+
+private:
+    void eraseLiveLines();
+    int terminalWidth() const;
+
+    const DownloadManager &m_manager;
+    bool m_interactive;
+    QTimer m_timer;
+    int m_liveLines = 0;
+};
+
+} // namespace pelumbra::cli
