@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>TransferStatus</name>
+    <message><source>Queued</source><translation>排队中</translation></message>
+    <message><source>Checking server</source><translation>检查服务器</translation></message>
+    <message><source>Downloading</source><translation>正在下载</translation></message>
+    <message><source>Paused</source><translation>已暂停</translation></message>
+    <message><source>Completed</source><translation>已完成</translation></message>
+    <message><source>Needs retry</source><translation>需要重试</translation></message>
+</context>
+<context>
+    <name>TransferError</name>
+    <message><source>The server returned HTTP %1. Check that the link is valid.</source><translation>服务器返回 HTTP %1。请检查链接是否有效。</translation></message>
+    <message><source>Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files.</source><translation>支持 HTTP/HTTPS 直链、磁力链接、ed2k 链接和 .torrent 文件。</translation></message>
+    <message><source>The server returned no valid response.</source><translation>服务器没有返回有效响应。</translation></message>
+    <message><source>The remote file changed during the download. Stopped to avoid creating a corrupted file.</source><translation>下载期间服务器上的文件发生变化，已停止以免拼出损坏文件。</translation></message>
+    <message><source>The server returned a byte range that does not match the request.</source><translation>服务器返回的文件分段与请求不匹配。</translation></message>
+    <message><source>Connection interrupted. Downloaded data was kept; retry to resume.</source><translation>连接中断。已保留已下载部分，可以重试续传。</translation></message>
+</context>
+<context>
+    <name>InstanceLock</name>
+    <message><source>Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.</source><translation>另一个 Pelumbra 程序（%1，进程 %2，主机 %3）正在使用 %4。请先退出它再重试。</translation></message>
+    <message><source>Another Pelumbra program (process %1) is already using %2. Quit it and try again.</source><translation>另一个 Pelumbra 程序（进程 %1）正在使用 %2。请先退出它再重试。</translation></message>
+    <message><source>Another Pelumbra program is already using %1. Quit it and try again.</source><translation>另一个 Pelumbra 程序正在使用 %1。请先退出它再重试。</translation></message>
+    <message><source>Could not create the lock file %1. Check that its folder is writable.</source><translation>无法创建锁文件 %1。请检查其所在文件夹是否可写。</translation></message>
+</context>
+<context>
+    <name>ListCommand</name>
+    <message><source>No transfers.</source><translation>没有下载任务。</translation></message>
+    <message><source>--list takes no arguments.</source><translation>--list 不接受参数。</translation></message>
+</context>
+<context>
     <name>HttpClient</name>
     <message><source>The request was cancelled.</source><translation>请求已取消。</translation></message>
 </context>

@@ -25,12 +25,16 @@ QString helpText()
         "  --resume               resume every paused or failed transfer of the list\n"
         "                         The options hold for this run only; they are not stored.\n"
         "\n"
-        "  --list          print the list of transfers and exit\n"
+        "  --list          print the list of transfers and exit: short id, status, received /\n"
+        "                  total bytes (? when unknown), file name; starts nothing\n"
         "  convert LINK    convert an ed2k link to an eD2k magnet link and back, or normalise\n"
         "                  a BitTorrent magnet's hashes; the link goes to stdout, the message\n"
         "                  to stderr\n"
         "  -h, --help      show this text\n"
-        "  --version       show the version\n");
+        "  --version       show the version\n"
+        "\n"
+        "Only one Pelumbra program uses the list at a time: while another one runs, the\n"
+        "commands that use the list exit with status 3 and name the process that holds it.\n");
 }
 
 } // namespace pelumbra::cli

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "platform/instancelock.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,6 +22,13 @@ int main(int argc, char *argv[])
     }
     if (first == QLatin1String("convert"))
         return pelumbra::cli::runConvert(arguments.mid(1));
+
+    // The other commands use the list and the preferences: one process per data folder.
+    pelumbra::platform::InstanceLock lock;
+    if (!lock.tryLock()) {
+        QTextStream(stderr) << lock.message() << '\n';
+        return 3;
+    }
     if (first == QLatin1String("--list"))
         return pelumbra::cli::runList(arguments.mid(1));
     return pelumbra::cli::runDownloads(arguments);

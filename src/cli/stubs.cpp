@@ -2,5 +2,4 @@
 #include "cli/commands.h"
 
 namespace pelumbra::cli {
-int runList(const QStringList &) { return 1; }
 } // namespace pelumbra::cli

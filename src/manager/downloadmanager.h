@@ -29,6 +29,10 @@ namespace partjoiner {
 struct JoinRequest;
 } // namespace partjoiner
 
+namespace test {
+struct ManagerAccess; // tests reach the private list helpers and persist() through it
+} // namespace test
+
 // The one central object: settings, the list of transfers and its persistence, the queue
 // and the transfer controls. Lives on the main thread; every field is touched there only.
 // Work on other threads reaches it with queued calls guarded by QPointer.
@@ -57,6 +61,9 @@ public:
         std::shared_ptr<platform::Notifier> notifier;
         // Monotonic milliseconds, for the speed samples.
         std::function<qint64()> clock;
+        // False for a read-only look at the list (pelumbra-cli --list): the start-up repairs
+        // the records in memory but starts nothing, so nothing is written either.
+        bool startQueuedTransfers = true;
     };
 
     // Runs the whole start-up: preferences, folders, the list file, repairs, first queue pump.
@@ -157,10 +164,17 @@ signals:
 
 private:
     friend class TransferRun;
+    friend struct test::ManagerAccess;
 
     // Start-up steps.
     void loadPreferences();
     void loadList();
+    void locateFolders();
+    void loadDestinationFolder();
+    void createPartialsFolder();
+    std::optional<QList<DownloadItem>> readList() const;
+    void setAsideUnreadableList() const;
+    DownloadItem repairedAtStartup(DownloadItem item) const;
 
     // Every change of `m_items` goes through these, so observers hear of each one.
     void insertItem(int row, const DownloadItem &item);

@@ -1,0 +1,217 @@
+#include "model/listcodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace pelumbra::ListCodec {
+
+namespace {
+
+// --- writing -------------------------------------------------------------------------------
+
+QJsonObject spanObject(const ByteSpan& span)
+{
+    QJsonObject object { { QStringLiteral("index"), span.index }, { QStringLiteral("start"), span.start } };
+    if (span.end)
+        object.insert(QStringLiteral("end"), *span.end);
+    return object;
+}
+
+// An absent optional field is left out, never written as null.
+QJsonObject recordObject(const DownloadItem& item)
+{
+    QJsonArray spans;
+    for (const ByteSpan& span : item.spans)
+        spans.append(spanObject(span));
+    QJsonObject object {
+        { QStringLiteral("id"), uuidText(item.id) },
+        { QStringLiteral("sourceURL"), item.sourceURL },
+        { QStringLiteral("fileName"), item.fileName },
+        { QStringLiteral("destinationFolder"), item.destinationFolder },
+        { QStringLiteral("status"), rawValue(item.status) },
+        { QStringLiteral("receivedBytes"), item.receivedBytes },
+        { QStringLiteral("speedBytesPerSecond"), item.speedBytesPerSecond },
+        { QStringLiteral("spans"), spans },
+        { QStringLiteral("connectionCount"), item.connectionCount },
+    };
+    if (item.totalBytes)
+        object.insert(QStringLiteral("totalBytes"), *item.totalBytes);
+    if (item.rangeSupported)
+        object.insert(QStringLiteral("rangeSupported"), *item.rangeSupported);
+    if (item.etag)
+        object.insert(QStringLiteral("etag"), *item.etag);
+    if (item.lastModified)
+        object.insert(QStringLiteral("lastModified"), *item.lastModified);
+    if (item.errorMessage)
+        object.insert(QStringLiteral("errorMessage"), *item.errorMessage);
+    return object;
+}
+
+// --- reading -------------------------------------------------------------------------------
+
+// Reads the fields of one JSON object; the first field that is missing or of the wrong JSON
+// type makes ok() false for good. A null optional field reads as absent, a null required one
+// fails.
+class FieldReader {
+public:
+    explicit FieldReader(const QJsonObject& object)
+        : m_object(object)
+    {
+    }
+
+    bool ok() const { return m_ok; }
+
+    QString string(const char* key) { return optionalString(key, true).value_or(QString()); }
+    qint64 integer(const char* key) { return optionalInteger(key, true).value_or(0); }
+
+    double number(const char* key)
+    {
+        const QJsonValue value = field(key);
+        return check(value.isDouble()) ? value.toDouble() : 0;
+    }
+
+    QJsonArray array(const char* key)
+    {
+        const QJsonValue value = field(key);
+        return check(value.isArray()) ? value.toArray() : QJsonArray();
+    }
+
+    std::optional<QString> optionalString(const char* key, bool required = false)
+    {
+        const QJsonValue value = field(key);
+        if (isAbsent(value) && !required)
+            return std::nullopt;
+        return check(value.isString()) ? std::optional(value.toString()) : std::nullopt;
+    }
+
+    std::optional<qint64> optionalInteger(const char* key, bool required = false)
+    {
+        const QJsonValue value = field(key);
+        if (isAbsent(value) && !required)
+            return std::nullopt;
+        // Whole numbers that fit in 64 bits are kept exactly (not rounded through a double);
+        // toInteger() answers its default for a fractional or out-of-range number, so two
+        // different defaults tell those apart from a genuine value.
+        const qint64 first = value.toInteger(0);
+        const bool whole = value.isDouble() && first == value.toInteger(1);
+        return check(whole) ? std::optional(first) : std::nullopt;
+    }
+
+    std::optional<bool> optionalBoolean(const char* key)
+    {
+        const QJsonValue value = field(key);
+        if (isAbsent(value))
+            return std::nullopt;
+        return check(value.isBool()) ? std::optional(value.toBool()) : std::nullopt;
+    }
+
+private:
+    static bool isAbsent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
+
+    QJsonValue field(const char* key) const { return m_object.value(QLatin1String(key)); }
+
+    bool check(bool condition)
+    {
+        m_ok = m_ok && condition;
+        return condition;
+    }
+
+    QJsonObject m_object;
+    bool m_ok = true;
+};
+
+// The canonical 36-character form, in either letter case; braces and other forms are refused.
+std::optional<QUuid> parseUuid(const QString& text)
+{
+    static const QRegularExpression canonical(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!canonical.match(text).hasMatch())
+        return std::nullopt;
+    return QUuid::fromString(text);
+}
+
+std::optional<ByteSpan> readSpan(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    FieldReader reader(value.toObject());
+    ByteSpan span;
+    span.index = reader.integer("index");
+    span.start = reader.integer("start");
+    span.end = reader.optionalInteger("end");
+    if (!reader.ok())
+        return std::nullopt;
+    return span;
+}
+
+std::optional<DownloadItem> readRecord(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    FieldReader reader(value.toObject());
+    DownloadItem item;
+    const auto id = parseUuid(reader.string("id"));
+    const auto status = transferStatusFromRaw(reader.string("status"));
+    item.sourceURL = reader.string("sourceURL");
+    item.fileName = reader.string("fileName");
+    item.destinationFolder = reader.string("destinationFolder");
+    item.totalBytes = reader.optionalInteger("totalBytes");
+    item.receivedBytes = reader.integer("receivedBytes");
+    item.speedBytesPerSecond = reader.number("speedBytesPerSecond");
+    item.rangeSupported = reader.optionalBoolean("rangeSupported");
+    item.etag = reader.optionalString("etag");
+    item.lastModified = reader.optionalString("lastModified");
+    const QJsonArray spans = reader.array("spans");
+    item.connectionCount = reader.integer("connectionCount");
+    item.errorMessage = reader.optionalString("errorMessage");
+    if (!reader.ok() || !id || !status)
+        return std::nullopt;
+    item.id = *id;
+    item.status = *status;
+    for (const QJsonValue& spanValue : spans) {
+        const auto span = readSpan(spanValue);
+        if (!span)
+            return std::nullopt;
+        item.spans.append(*span);
+    }
+    return item;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const QList<DownloadItem>& items)
+{
+    QJsonArray array;
+    for (const DownloadItem& item : items) {
+        // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
+        if (!std::isfinite(item.speedBytesPerSecond))
+            return std::nullopt;
+        array.append(recordObject(item));
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<DownloadItem>> decode(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<DownloadItem> items;
+    const QJsonArray array = document.array();
+    items.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        const auto item = readRecord(value);
+        if (!item)
+            return std::nullopt;
+        items.append(*item);
+    }
+    return items;
+}
+
+} // namespace pelumbra::ListCodec
