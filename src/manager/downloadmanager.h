@@ -105,6 +105,13 @@ public:
     Q_INVOKABLE void setDestinationFolder(const QString &path);
     // The alert was dismissed: both messages become absent.
     Q_INVOKABLE void clearMessages();
+    // A refusal a view decides before anything reaches `add` (the add panel had nothing to
+    // paste): `lastError` becomes the message and `lastInfo` absent, so the alert shows it.
+    void reportError(const QString &message)
+    {
+        setLastError(message);
+        setLastInfo(QString());
+    }
 
     // --- part files ----------------------------------------------------------------------
     // Path of a span's part file: baseDirectory/<UUID>/part-<index>.tmp.
@@ -125,6 +132,9 @@ public:
     static std::optional<P2PLinkKind> p2pKind(const QUrl &url);
     std::optional<QString> installedAMuleURL() const;
     void handoffP2PLink(const QUrl &url, P2PLinkKind kind);
+    // The same for a link given as its absolute string, for links QUrl cannot hold
+    // ("ed2k://|file|...|/"); the text is handed to the client as it is.
+    void handoffP2PLink(const QString &link, P2PLinkKind kind);
     void postCompletionNotification(const DownloadItem &item);
     // Shows a finished file in the file manager.
     Q_INVOKABLE void revealInFolder(const QUuid &id);
