@@ -169,4 +169,63 @@
     <message><source>Unknown option: %1</source><translation>未知选项：%1</translation></message>
     <message><source>Run pelumbra-cli --help for the usage.</source><translation>运行 pelumbra-cli --help 查看用法。</translation></message>
 </context>
+<context>
+    <name>AddPanelModel</name>
+    <message><source>Paste an HTTP/HTTPS, magnet, or ed2k link, or add a .torrent file. You can also copy a link first and choose “Paste &amp; Download.”</source><translation>粘贴 HTTP/HTTPS、磁力或 ed2k 链接，也可以添加 .torrent 文件；或者先复制链接再点“粘贴并下载”。</translation></message>
+    <message><source>Paste HTTP/HTTPS, magnet, ed2k, or .torrent</source><translation>粘贴 HTTP/HTTPS、磁力、ed2k 或 .torrent</translation></message>
+    <message><source>Paste &amp; Download</source><translation>粘贴并下载</translation></message>
+    <message><source>Add Download</source><translation>添加下载</translation></message>
+    <message><source>Pelumbra downloads HTTP/HTTPS links. Magnet, ed2k, and .torrent links are handed to a compatible client.</source><translation>HTTP/HTTPS 由 Pelumbra 下载；磁力、ed2k 和 .torrent 会交给对应客户端处理。</translation></message>
+    <message><source>%1 active files</source><translation>%1 个并行文件</translation></message>
+</context>
+<context>
+    <name>EmptyStateTexts</name>
+    <message><source>No downloads yet</source><translation>还没有下载</translation></message>
+    <message><source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source><translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation></message>
+</context>
+<context>
+    <name>LinkConverterView</name>
+    <message><source>Paste a link</source><translation>粘贴链接</translation></message>
+    <message><source>Convert Link</source><translation>识别并转换</translation></message>
+    <message><source>Clear</source><translation>清空</translation></message>
+    <message><source>Result</source><translation>转换结果</translation></message>
+    <message><source>Copy Result</source><translation>复制结果</translation></message>
+    <message><source>Copied</source><translation>已复制</translation></message>
+    <message><source>Supports ed2k file links ↔ eD2k magnets, plus BTIH normalization for BitTorrent magnets.</source><translation>支持 ed2k 文件链接 ↔ eD2k 磁力链接，以及 BT 磁力链接的 BTIH 规范化。</translation></message>
+    <message><source>eD2k and BitTorrent are different networks, so changing a link prefix cannot convert between them. Turning a BT magnet into a .torrent file requires fetching torrent metadata.</source><translation>eD2k 和 BitTorrent 属于不同网络，不能靠改链接前缀互转。BT 磁力链接转 .torrent 文件需要从网络获取种子元数据。</translation></message>
+</context>
+<context>
+    <name>OriskelSettingsView</name>
+    <message><source>Appearance</source><translation>外观</translation></message>
+    <message><source>Connections &amp; Speed</source><translation>连接与速度</translation></message>
+    <message><source>Behavior</source><translation>行为</translation></message>
+    <message><source>P2P Links</source><translation>P2P 链接</translation></message>
+    <message><source>Files</source><translation>文件</translation></message>
+    <message><source>About</source><translation>关于</translation></message>
+    <message><source>Theme</source><translation>主题</translation></message>
+    <message><source>System follows your desktop's current appearance.</source><translation>选择“系统”会直接跟随桌面当前外观。</translation></message>
+    <message><source>Language</source><translation>界面语言</translation></message>
+    <message><source>Follow System</source><translation>跟随系统</translation></message>
+    <message><source>Connections per file</source><translation>每个文件的并发连接</translation></message>
+    <message><source>%1 connections</source><translation>%1 路</translation></message>
+    <message><source>Used when the server supports ranges; otherwise Pelumbra downloads over one connection.</source><translation>服务器支持分段时使用这些连接；否则自动单连接下载。</translation></message>
+    <message><source>Minimum size for segmented downloads</source><translation>开始分段的最小文件</translation></message>
+    <message><source>A higher threshold avoids extra connections for small files. Applies to new downloads.</source><translation>较大的阈值会减少小文件的连接开销；对新添加的下载生效。</translation></message>
+    <message><source>Files downloading at once</source><translation>同时下载的文件</translation></message>
+    <message><source>%1 files</source><translation>%1 个</translation></message>
+    <message><source>Resume unfinished downloads at launch</source><translation>启动时自动继续未完成下载</translation></message>
+    <message><source>When off, unfinished downloads stay paused after restarting the app.</source><translation>关闭后，重启应用时下载会保持暂停。</translation></message>
+    <message><source>Notify when a download finishes</source><translation>下载完成时发送系统通知</translation></message>
+    <message><source>Magnet links and .torrent files are handed to your default BitTorrent client, such as Transmission or qBittorrent. ed2k links go to your default eD2k client; aMule is used when installed.</source><translation>磁力链接和 .torrent 文件会交给系统中设置的 BitTorrent 客户端，例如 Transmission 或 qBittorrent。ed2k 链接交给默认 eD2k 客户端；安装 aMule 时会优先交给 aMule。</translation></message>
+    <message><source>External clients manage P2P progress and speed, so they do not appear in Pelumbra's queue or connection settings. A downloaded .torrent file is opened automatically when possible.</source><translation>P2P 下载进度和速度由外部客户端管理，不会显示在 Pelumbra 的队列或分段设置中。直接下载的 .torrent 文件完成后会尝试自动打开。</translation></message>
+    <message><source>Download location</source><translation>下载位置</translation></message>
+    <message><source>Change…</source><translation>更改…</translation></message>
+    <message><source>Choose Download Folder</source><translation>选择下载位置</translation></message>
+    <message><source>Version %1 (Build %2)</source><translation>版本 %1（Build %2）</translation></message>
+    <message><source>A multi-connection download manager made for Linux.</source><translation>为 Linux 打造的多连接下载器。</translation></message>
+    <message><source>ed2k and magnet link conversion</source><translation>ed2k 与磁力链接转换</translation></message>
+    <message><source>Parallel segmented downloads</source><translation>并行分段下载</translation></message>
+    <message><source>Pause, resume, and queue management</source><translation>暂停、续传与队列管理</translation></message>
+    <message><source>Downloads stay on your computer</source><translation>下载内容保存在本机</translation></message>
+</context>
 </TS>

@@ -2,7 +2,9 @@
 
 #include "platform/language.h"
 #include "ui/appsettings.h"
+#include "ui/clipboard.h"
 #include "ui/formatting.h"
+#include "ui/linkentry.h"
 #include "ui/listfilter.h"
 #include "ui/selection.h"
 #include "ui/transferfiltermodel.h"
@@ -266,12 +268,12 @@ void MainViewState::dismissAlert()
 
 void MainViewState::addURL()
 {
-    const QString text = m_urlText.trimmed();
-    if (text.isEmpty() || !m_manager)
+    if (!m_manager)
         return;
-    m_manager->add(text);
-    if (m_manager->lastError().isEmpty()) {
-        m_urlText.clear();
+    // The field's text, else the clipboard's; the field keeps what the user can correct.
+    const QString after = addFromField(*m_manager, m_urlText, clipboard());
+    if (after != m_urlText) {
+        m_urlText = after;
         emit urlTextChanged();
     }
 }

@@ -94,7 +94,8 @@ public:
     Q_INVOKABLE void rowCommand(const QString &id, const QString &command);
     // The alert went away, however it was dismissed: both messages are cleared.
     Q_INVOKABLE void dismissAlert();
-    // The add panel's primary action: adds the trimmed text; the field empties unless refused.
+    // The add panel's primary action: adds the trimmed text, or the clipboard's when the field
+    // holds only blanks; the field empties unless refused (see addFromField).
     Q_INVOKABLE void addURL();
 
 signals:

@@ -2,12 +2,17 @@ import QtQuick
 import QtQuick.Layouts
 import Pelumbra
 
-// Shown instead of the list when the current filter lists nothing.
+// Shown instead of the list when the current filter lists nothing; the same texts whatever
+// the filter.
 Rectangle {
     objectName: "emptyState"
     implicitHeight: 250
     radius: 14
     color: Theme.alpha(Theme.panel, 0.45)
+
+    EmptyStateTexts {
+        id: texts
+    }
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -34,7 +39,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: qsTr("No downloads yet")
+                text: texts.title
                 font: Theme.sectionTitle
                 color: Theme.primaryText
             }
@@ -42,7 +47,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: qsTr("Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.")
+                text: texts.message
                 font: Theme.caption
                 color: Theme.secondaryText
             }

@@ -1,23 +1,245 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Pelumbra
 
-// The content of the settings window: the grouped form of every setting is placed here.
+// The content of the settings window: one grouped form of every setting, 520 wide.
 Item {
     id: root
 
     required property DownloadManager manager
+    readonly property OriskelSettingsView settings: settingsView
 
-    ColumnLayout {
+    implicitWidth: 556
+    implicitHeight: 640
+
+    OriskelSettingsView {
+        id: settingsView
+        manager: root.manager
+    }
+
+    // Opens the folder chooser: one existing folder, starting at the current one.
+    function chooseFolder() {
+        folderDialog.currentFolder = settingsView.folderUrl
+        folderDialog.open()
+    }
+
+    FolderDialog {
+        id: folderDialog
+        objectName: "folderDialog"
+        parentWindow: root.Window.window
+        title: settingsView.chooserTitle
+        acceptLabel: settingsView.chooserTitle
+        onAccepted: settingsView.useChosenFolder(selectedFolder)
+    }
+
+    ScrollView {
+        id: scroll
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 12
+        contentWidth: availableWidth
+        clip: true
 
-        Text {
-            text: qsTr("Settings")
-            font: Theme.pageTitle
-            color: Theme.primaryText
+        ColumnLayout {
+            id: form
+            x: 18
+            width: scroll.availableWidth - 36
+            spacing: 14
+
+            Item { implicitHeight: 4 }
+
+            // Appearance.
+            SettingsSection {
+                title: settingsView.sectionTitles[0]
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Text {
+                        text: settingsView.themeLabel
+                        font: Theme.body
+                        color: Theme.primaryText
+                    }
+                    Item { Layout.fillWidth: true }
+                    Row {
+                        objectName: "themePicker"
+                        spacing: 0
+                        Repeater {
+                            model: settingsView.themeOptions
+                            delegate: AbstractButton {
+                                id: segment
+                                required property var modelData
+                                required property int index
+                                readonly property bool selected: settingsView.themeRaw === modelData.value
+                                objectName: "theme-" + modelData.value
+                                implicitWidth: Math.max(72, segmentLabel.implicitWidth + 24)
+                                implicitHeight: 26
+                                background: Rectangle {
+                                    radius: 6
+                                    color: segment.selected ? Theme.alpha(Theme.aqua, 0.22) : Theme.alpha(Theme.ink, 0.3)
+                                    border.width: 1
+                                    border.color: segment.selected ? Theme.alpha(Theme.aqua, 0.65) : Theme.subtleLine
+                                }
+                                contentItem: Text {
+                                    id: segmentLabel
+                                    text: segment.modelData.title
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    font: segment.selected ? Theme.controlEmphasis : Theme.control
+                                    color: segment.selected ? Theme.primaryText : Theme.secondaryText
+                                }
+                                onClicked: settingsView.themeRaw = modelData.value
+                            }
+                        }
+                    }
+                }
+                SettingsCaption { text: settingsView.appearanceCaption }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Text {
+                        text: settingsView.languageLabel
+                        font: Theme.body
+                        color: Theme.primaryText
+                    }
+                    Item { Layout.fillWidth: true }
+                    ComboBox {
+                        objectName: "languagePicker"
+                        implicitWidth: 170
+                        model: settingsView.languageOptions
+                        textRole: "title"
+                        valueRole: "value"
+                        currentIndex: settingsView.languageIndex
+                        font: Theme.control
+                        onActivated: (index) => settingsView.languageRaw = settingsView.languageOptions[index].value
+                    }
+                }
+            }
+
+            // Connections and speed.
+            SettingsSection {
+                title: settingsView.sectionTitles[1]
+                SettingsSlider { objectName: "connectionsGroup"; setting: settingsView.connections }
+                SettingsSlider { objectName: "segmentSizeGroup"; setting: settingsView.segmentSize }
+                SettingsSlider { objectName: "filesAtOnceGroup"; setting: settingsView.filesAtOnce }
+            }
+
+            // Behaviour.
+            SettingsSection {
+                title: settingsView.sectionTitles[2]
+                SettingsSwitch {
+                    objectName: "resumeSwitch"
+                    text: settingsView.resumeTitle
+                    isOn: settingsView.resumeOn
+                    onToggledTo: (wanted) => settingsView.setResume(wanted)
+                }
+                SettingsCaption { text: settingsView.resumeCaption }
+                SettingsSwitch {
+                    objectName: "notifySwitch"
+                    text: settingsView.notifyTitle
+                    isOn: settingsView.notifyOn
+                    onToggledTo: (wanted) => settingsView.setNotify(wanted)
+                }
+            }
+
+            // P2P links.
+            SettingsSection {
+                title: settingsView.sectionTitles[3]
+                SettingsCaption { text: settingsView.p2pHandoffText }
+                SettingsCaption { text: settingsView.p2pQueueText }
+            }
+
+            // Files.
+            SettingsSection {
+                title: settingsView.sectionTitles[4]
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Text {
+                            text: settingsView.locationLabel
+                            font: Theme.body
+                            color: Theme.primaryText
+                        }
+                        SettingsCaption {
+                            objectName: "folderPath"
+                            text: settingsView.folderPath
+                            wrapMode: Text.WrapAnywhere
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                    Button {
+                        objectName: "changeFolderButton"
+                        text: settingsView.changeTitle
+                        font: Theme.control
+                        onClicked: root.chooseFolder()
+                    }
+                }
+            }
+
+            // About.
+            SettingsSection {
+                title: settingsView.sectionTitles[5]
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 14
+                    Item {
+                        visible: Theme.logoSource !== ""
+                        implicitWidth: 68
+                        implicitHeight: 68
+                        Image {
+                            anchors.fill: parent
+                            source: Theme.logoSource
+                            sourceSize: Qt.size(136, 136)
+                            fillMode: Image.PreserveAspectFit
+                            smooth: true
+                            mipmap: true
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 5
+                        Text {
+                            text: settingsView.appName
+                            font: settingsView.nameFont
+                            color: Theme.primaryText
+                        }
+                        Text {
+                            objectName: "versionLine"
+                            text: settingsView.versionText
+                            font: Theme.caption
+                            color: Theme.secondaryText
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+                SettingsCaption { text: settingsView.aboutCaption }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 7
+                    Repeater {
+                        model: settingsView.features
+                        delegate: RowLayout {
+                            required property var modelData
+                            spacing: 7
+                            Symbol {
+                                Layout.preferredWidth: 16
+                                name: modelData.symbol
+                                size: 14
+                                color: Theme.secondaryText
+                            }
+                            Text {
+                                text: modelData.title
+                                font: Theme.caption
+                                color: Theme.secondaryText
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item { implicitHeight: 4 }
         }
-        Item { Layout.fillHeight: true }
     }
 }

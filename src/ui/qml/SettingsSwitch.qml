@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelumbra
+
+// A switch row of the settings form. It always shows `isOn` (the manager's value): a toggle only
+// asks for the change, so a refused change puts the switch back.
+RowLayout {
+    id: root
+
+    property string text
+    property bool isOn
+    signal toggledTo(bool wanted)
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    Text {
+        Layout.fillWidth: true
+        text: root.text
+        wrapMode: Text.Wrap
+        font: Theme.body
+        color: Theme.primaryText
+    }
+    Switch {
+        id: toggle
+        objectName: "switch"
+        checked: root.isOn
+        onToggled: {
+            const wanted = checked
+            checked = Qt.binding(() => root.isOn)
+            root.toggledTo(wanted)
+        }
+        indicator: Rectangle {
+            implicitWidth: 38
+            implicitHeight: 22
+            x: toggle.leftPadding
+            y: parent.height / 2 - height / 2
+            radius: 11
+            color: toggle.checked ? Theme.aqua : Theme.subtleLine
+            Rectangle {
+                x: toggle.checked ? parent.width - width - 2 : 2
+                y: 2
+                width: 18
+                height: 18
+                radius: 9
+                color: "white"
+                Behavior on x { NumberAnimation { duration: 120 } }
+            }
+        }
+    }
+}
