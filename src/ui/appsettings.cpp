@@ -32,7 +32,8 @@ AppSettings::AppSettings(QObject *parent) : QObject(parent), m_translator(std::m
 
 AppSettings::~AppSettings()
 {
-    if (m_installed)
+    // Dropped with the application itself, which takes its translators along.
+    if (m_installed && QCoreApplication::instance())
         QCoreApplication::removeTranslator(m_translator.get());
 }
 

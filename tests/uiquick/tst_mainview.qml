@@ -1,0 +1,65 @@
+import QtQuick
+import QtTest
+import Pelumbra
+import PelumbraTest
+
+// The main window's content offscreen, over a manager whose list holds one queued transfer.
+TestCase {
+    id: testCase
+    name: "MainView"
+    when: windowShown
+    // Clicks reach only visible items.
+    visible: true
+    width: 1030
+    height: 700
+
+    Component {
+        id: viewComponent
+        MainView {
+            width: 1030
+            height: 700
+        }
+    }
+
+    function createView() {
+        const view = createTemporaryObject(viewComponent, testCase, { manager: TestBed.manager })
+        verify(view)
+        waitForRendering(view)
+        return view
+    }
+
+    function cleanup() {
+        AppSettings.languageRaw = "en"
+    }
+
+    function test_languageSwitchChangesTheLabelsAtOnce() {
+        AppSettings.languageRaw = "en"
+        const view = createView()
+        const title = findChild(view, "pageTitle")
+        const heading = findChild(view, "downloadsHeading")
+        const status = findChild(view, "statusLabel")
+        compare(title.text, "Downloads")
+        compare(heading.text, "DOWNLOADS")
+        compare(status.text, "Queued")
+
+        AppSettings.languageRaw = "zh-Hans"
+        compare(title.text, "文件下载")
+        compare(heading.text, "下载队列")
+        compare(status.text, "排队中")
+        compare(findChild(view, "connectionLabel").text, "等待服务器探测")
+
+        AppSettings.languageRaw = "en"
+        compare(heading.text, "DOWNLOADS")
+        compare(status.text, "Queued")
+    }
+
+    function test_rowPauseButtonPausesThatTransfer() {
+        compare(TestBed.firstStatus, "queued")
+        const view = createView()
+        const pause = findChild(view, "rowButton_pause")
+        verify(pause, "a queued transfer offers Pause")
+        mouseClick(pause)
+        tryCompare(TestBed, "firstStatus", "paused", 2000)
+        tryVerify(() => findChild(view, "rowButton_resume") !== null, 2000)
+    }
+}
