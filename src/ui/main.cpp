@@ -3,6 +3,7 @@
 #include "ui/appshell.h"
 #include "ui/mainviewstate.h"
 #include "ui/screenshotoptions.h"
+#include "ui/screenshotscenes.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -26,19 +27,20 @@ QStringList rawArguments(int argc, char *argv[])
     return arguments;
 }
 
-// Renders one main window offscreen and saves it; the application then ends.
+// Renders one main window (or the settings window) offscreen and saves it; the application
+// then ends.
 void takeScreenshot(pelumbra::ui::AppShell &shell, const pelumbra::ui::ScreenshotOptions &options)
 {
-    QQuickWindow *window = shell.newWindow(false);
+    QQuickWindow *window = options.settings ? pelumbra::ui::settingsWindowForPicture(shell) : shell.newWindow(false);
     if (!window) {
         QCoreApplication::exit(1);
         return;
     }
-    if (options.section == QLatin1String("converter")) {
-        if (auto *view = window->findChild<pelumbra::ui::MainViewState *>())
-            view->showConverter();
+    if (!options.settings) {
+        if (options.section == QLatin1String("converter"))
+            pelumbra::ui::showSampleConversion(window);
+        window->resize(1030, 700);
     }
-    window->resize(1030, 700);
     window->show();
     // Give the list and the layouts a moment to settle before the picture is taken.
     QTimer::singleShot(700, window, [window, file = options.file] {
@@ -60,7 +62,7 @@ int main(int argc, char *argv[])
     const auto screenshot = pelumbra::ui::parseScreenshotOptions(rawArguments(argc, argv), &error);
     if (screenshot && !error.isEmpty()) {
         QTextStream(stderr) << "pelumbra: " << error << '\n'
-                            << "usage: pelumbra --screenshot FILE [--section downloads|converter] "
+                            << "usage: pelumbra --screenshot FILE [--section downloads|converter] [--settings] "
                                "[--theme light|dark] [--language en|zh-Hans]\n";
         return 2;
     }

@@ -24,6 +24,10 @@ std::optional<ScreenshotOptions> parseScreenshotOptions(const QStringList &argum
     };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &name = arguments.at(i);
+        if (name == QLatin1String("--settings")) {
+            options.settings = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return fail(QStringLiteral("%1 needs a value").arg(name));
         const QString value = arguments.at(++i);

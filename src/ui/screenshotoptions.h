@@ -9,12 +9,14 @@ class QTemporaryDir;
 
 namespace pelumbra::ui {
 
-// `pelumbra --screenshot FILE [--section downloads|converter] [--theme light|dark]
-// [--language en|zh-Hans]`: one main window drawn offscreen into a PNG.
+// `pelumbra --screenshot FILE [--section downloads|converter] [--settings] [--theme light|dark]
+// [--language en|zh-Hans]`: one main window (or, with --settings, the settings window) drawn
+// offscreen into a PNG. The converter section shows a sample link converted.
 struct ScreenshotOptions
 {
     QString file;
     QString section = QStringLiteral("downloads");
+    bool settings = false; // the settings window instead of a main window
     QString theme;    // empty: as stored
     QString language; // empty: as stored
 };

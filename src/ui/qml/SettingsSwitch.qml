@@ -5,7 +5,7 @@ import Pelumbra
 
 // A switch row of the settings form. It always shows `isOn` (the manager's value): a toggle only
 // asks for the change, so a refused change puts the switch back.
-RowLayout {
+Item {
     id: root
 
     property string text
@@ -13,10 +13,14 @@ RowLayout {
     signal toggledTo(bool wanted)
 
     Layout.fillWidth: true
-    spacing: 12
+    implicitHeight: Math.max(label.implicitHeight, toggle.implicitHeight)
 
     Text {
-        Layout.fillWidth: true
+        id: label
+        anchors.left: parent.left
+        anchors.right: toggle.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
         text: root.text
         wrapMode: Text.Wrap
         font: Theme.body
@@ -25,6 +29,11 @@ RowLayout {
     Switch {
         id: toggle
         objectName: "switch"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 0
+        implicitWidth: 38
+        implicitHeight: 22
         checked: root.isOn
         onToggled: {
             const wanted = checked
@@ -48,5 +57,6 @@ RowLayout {
                 Behavior on x { NumberAnimation { duration: 120 } }
             }
         }
+        contentItem: Item {}
     }
 }

@@ -10,7 +10,10 @@ Item {
 
     required property DownloadManager manager
     readonly property OriskelSettingsView settings: settingsView
+    // The height that shows the whole form without scrolling.
+    readonly property real formHeight: form.implicitHeight + 36
 
+    objectName: "settingsView"
     implicitWidth: 556
     implicitHeight: 640
 
@@ -38,15 +41,15 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        contentHeight: root.formHeight
         clip: true
 
         ColumnLayout {
             id: form
             x: 18
+            y: 18
             width: scroll.availableWidth - 36
             spacing: 14
-
-            Item { implicitHeight: 4 }
 
             // Appearance.
             SettingsSection {
@@ -103,14 +106,37 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                     ComboBox {
+                        id: languagePicker
                         objectName: "languagePicker"
                         implicitWidth: 170
+                        implicitHeight: 28
                         model: settingsView.languageOptions
                         textRole: "title"
                         valueRole: "value"
                         currentIndex: settingsView.languageIndex
                         font: Theme.control
                         onActivated: (index) => settingsView.languageRaw = settingsView.languageOptions[index].value
+                        background: Rectangle {
+                            radius: 6
+                            color: Theme.alpha(Theme.ink, 0.3)
+                            border.width: 1
+                            border.color: Theme.subtleLine
+                        }
+                        contentItem: Text {
+                            leftPadding: 10
+                            text: languagePicker.displayText
+                            font: Theme.control
+                            color: Theme.primaryText
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        indicator: Text {
+                            x: languagePicker.width - width - 10
+                            y: (languagePicker.height - height) / 2
+                            text: "\u25BE"
+                            font: Theme.control
+                            color: Theme.secondaryText
+                        }
                     }
                 }
             }
@@ -170,10 +196,25 @@ Item {
                             elide: Text.ElideRight
                         }
                     }
-                    Button {
+                    AbstractButton {
+                        id: changeButton
                         objectName: "changeFolderButton"
-                        text: settingsView.changeTitle
-                        font: Theme.control
+                        implicitWidth: changeLabel.implicitWidth + 24
+                        implicitHeight: 28
+                        background: Rectangle {
+                            radius: 6
+                            color: changeButton.down ? Theme.alpha(Theme.aqua, 0.22) : Theme.alpha(Theme.ink, 0.3)
+                            border.width: 1
+                            border.color: Theme.subtleLine
+                        }
+                        contentItem: Text {
+                            id: changeLabel
+                            text: settingsView.changeTitle
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font: Theme.control
+                            color: Theme.primaryText
+                        }
                         onClicked: root.chooseFolder()
                     }
                 }
@@ -238,8 +279,6 @@ Item {
                     }
                 }
             }
-
-            Item { implicitHeight: 4 }
         }
     }
 }
