@@ -228,4 +228,32 @@
     <message><source>Pause, resume, and queue management</source><translation>暂停、续传与队列管理</translation></message>
     <message><source>Downloads stay on your computer</source><translation>下载内容保存在本机</translation></message>
 </context>
+<context>
+    <name>FileFault</name>
+    <message><source>The folder “%1” could not be created: %2</source><translation>无法创建文件夹“%1”：%2</translation></message>
+    <message><source>The file “%1” could not be opened: %2</source><translation>无法打开文件“%1”：%2</translation></message>
+    <message><source>The file “%1” could not be read: %2</source><translation>无法读取文件“%1”：%2</translation></message>
+    <message><source>The file “%1” could not be written: %2</source><translation>无法写入文件“%1”：%2</translation></message>
+    <message><source>The file “%1” could not be saved to disk: %2</source><translation>无法将文件“%1”保存到磁盘：%2</translation></message>
+    <message><source>The size of “%1” could not be read: %2</source><translation>无法读取“%1”的大小：%2</translation></message>
+    <message><source>The file could not be moved to “%1”: %2</source><translation>无法将文件移动到“%1”：%2</translation></message>
+</context>
+<context>
+    <name>TerminalProgress</name>
+    <message><source>%1 s</source><translation>%1 秒</translation></message>
+    <message><source>%1 min %2 s</source><translation>%1 分 %2 秒</translation></message>
+    <message><source>%1 h %2 min</source><translation>%1 小时 %2 分</translation></message>
+    <message><source>checking the server</source><translation>正在探测服务器</translation></message>
+    <message><source>ETA %1</source><translation>预计剩余 %1</translation></message>
+    <message><source>1 connection</source><translation>1 路连接</translation></message>
+    <message><source>%1 connections</source><translation>%1 路并行</translation></message>
+</context>
+<context>
+    <name>DownloadRun</name>
+    <message><source>The option --%1 needs a positive whole number, not “%2”.</source><translation>选项 --%1 需要一个正整数，而不是“%2”。</translation></message>
+    <message><source>The option --output-dir needs a folder.</source><translation>选项 --output-dir 需要一个文件夹。</translation></message>
+    <message><source>Completed: %1 (%2)</source><translation>已完成：%1（%2）</translation></message>
+    <message><source>Failed: %1: %2</source><translation>失败：%1：%2</translation></message>
+    <message><source>Interrupted: the transfers are paused; run the same command again to continue.</source><translation>已中断：下载已暂停；再次运行同一命令即可继续。</translation></message>
+</context>
 </TS>

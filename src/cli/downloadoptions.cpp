@@ -15,7 +15,7 @@ std::optional<int> positiveNumber(const QCommandLineParser &parser, const QComma
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 1) {
-        *error = translate("DownloadCommand", "The option --%1 needs a positive whole number, not “%2”.")
+        *error = translate("DownloadRun", "The option --%1 needs a positive whole number, not “%2”.")
                      .arg(option.names().constLast(), text);
         return std::nullopt;
     }
@@ -52,7 +52,7 @@ std::optional<DownloadOptions> parseDownloadOptions(const QStringList &arguments
         return std::nullopt;
     if (parser.isSet(output)) {
         if (parser.value(output).trimmed().isEmpty()) {
-            *error = translate("DownloadCommand", "The option --output-dir needs a folder.");
+            *error = translate("DownloadRun", "The option --output-dir needs a folder.");
             return std::nullopt;
         }
         options.outputFolder = parser.value(output);

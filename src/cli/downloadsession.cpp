@@ -61,12 +61,12 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             if (!item)
                 continue;
             if (item->status == TransferStatus::Completed) {
-                view.announce(translate("DownloadCommand", "Completed: %1 (%2)")
+                view.announce(translate("DownloadRun", "Completed: %1 (%2)")
                                   .arg(QDir(item->destinationFolder).filePath(item->fileName),
                                        formatBytes(item->receivedBytes)));
                 reported.insert(id);
             } else if (item->status == TransferStatus::Failed) {
-                view.announce(translate("DownloadCommand", "Failed: %1: %2")
+                view.announce(translate("DownloadRun", "Failed: %1: %2")
                                   .arg(item->fileName, item->errorMessage.value_or(QString())),
                               true);
                 reported.insert(id);
@@ -107,7 +107,7 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
     view.close();
     reportEndings();
     if (interrupted) {
-        view.announce(translate("DownloadCommand", "Interrupted: the transfers are paused; run the same command again to continue."),
+        view.announce(translate("DownloadRun", "Interrupted: the transfers are paused; run the same command again to continue."),
                       true);
         return kInterruptedStatus;
     }

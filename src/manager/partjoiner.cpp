@@ -19,6 +19,8 @@ namespace pelumbra::partjoiner {
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;
+// Large enough to keep the calls few, small enough to keep each one short.
+constexpr size_t kKernelChunkBytes = size_t(16) << 20;
 
 using Op = FileFault::Operation;
 
@@ -65,7 +67,7 @@ std::optional<FileFault> copyAll(int in, const QString &inPath, int out, const Q
     std::unique_ptr<char[]> buffer;
     for (;;) {
         if (inKernel) {
-            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunkBytes, 0);
             if (copied > 0)
                 continue;
             if (copied == 0)
