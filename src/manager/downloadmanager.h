@@ -203,7 +203,6 @@ private:
     // Queue.
     void pumpQueue();
     void launch(const QUuid &id);
-    void execute(const QUuid &id);
 
     // Merge: the part files in byte order and where they go (joined off the main thread);
     // then the finished file's placement under a free name, never replacing anything.
