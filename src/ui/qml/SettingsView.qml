@@ -10,6 +10,7 @@ Item {
 
     required property DownloadManager manager
     readonly property OriskelSettingsView settings: settingsView
+    readonly property FolderDialog folderChooser: folderDialog
     // The height that shows the whole form without scrolling.
     readonly property real formHeight: form.implicitHeight + 36
 

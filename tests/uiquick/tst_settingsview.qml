@@ -1,0 +1,95 @@
+import QtQuick
+import QtTest
+import Pelumbra
+import PelumbraTest
+
+// The settings form offscreen, over the test bed's manager.
+TestCase {
+    id: testCase
+    name: "SettingsView"
+    when: windowShown
+    // A TestCase is hidden by default; the form takes real clicks only when shown.
+    visible: true
+    width: 556
+    height: 1100
+
+    Component {
+        id: settingsComponent
+        SettingsView {
+            width: 556
+            height: 1100
+        }
+    }
+
+    function createView() {
+        const view = createTemporaryObject(settingsComponent, testCase, { manager: TestBed.manager })
+        verify(view)
+        waitForRendering(view)
+        return view
+    }
+
+    function cleanup() {
+        TestBed.manager.setConnectionCount(8)
+    }
+
+    function test_cancelledFolderChooserChangesNothing() {
+        // A folder that exists (the temporary HOME above the download folder).
+        const original = TestBed.manager.destinationFolder
+        const home = original.substring(0, original.lastIndexOf("/"))
+        TestBed.manager.setDestinationFolder(home)
+        const view = createView()
+        const before = TestBed.manager.destinationFolder
+        const chooser = view.folderChooser
+        mouseClick(findChild(view, "changeFolderButton"))
+        tryVerify(() => chooser.visible, 3000, "the folder chooser opens")
+        compare(chooser.currentFolder.toString(), view.settings.folderUrl.toString(), "it starts at the current folder")
+
+        chooser.reject()
+        tryVerify(() => !chooser.visible, 3000)
+        compare(TestBed.manager.destinationFolder, before)
+        compare(findChild(view, "folderPath").text, before)
+        TestBed.manager.setDestinationFolder(original)
+    }
+
+    function test_oddConnectionCountSitsBetweenStepsAndSnapsWhenMoved() {
+        TestBed.manager.setConnectionCount(3)
+        const view = createView()
+        const group = findChild(view, "connectionsGroup")
+        const slider = findChild(group, "slider")
+        compare(slider.value, 3)
+        fuzzyCompare(slider.position, 1 / 14, 0.001)
+        compare(findChild(group, "sliderValue").text, "3 connections")
+
+        // Dragging the handle lands on an even count.
+        const handle = slider.handle
+        const y = slider.height / 2
+        mousePress(slider, handle.x + handle.width / 2, y)
+        mouseMove(slider, slider.leftPadding + slider.availableWidth * 0.61, y)
+        mouseRelease(slider, slider.leftPadding + slider.availableWidth * 0.61, y)
+        tryVerify(() => TestBed.manager.connectionsPerFile % 2 === 0)
+        verify(TestBed.manager.connectionsPerFile >= 10 && TestBed.manager.connectionsPerFile <= 12,
+               "near 61 % of 2...16: " + TestBed.manager.connectionsPerFile)
+        compare(findChild(group, "sliderValue").text, TestBed.manager.connectionsPerFile + " connections")
+
+        // An arrow key from an odd count goes to the neighbouring even one.
+        TestBed.manager.setConnectionCount(3)
+        slider.forceActiveFocus()
+        keyClick(Qt.Key_Right)
+        compare(TestBed.manager.connectionsPerFile, 4)
+        keyClick(Qt.Key_Left)
+        compare(TestBed.manager.connectionsPerFile, 2)
+    }
+
+    function test_switchShowsTheManagerValue() {
+        const view = createView()
+        const row = findChild(view, "resumeSwitch")
+        const toggle = findChild(row, "switch")
+        const before = TestBed.manager.autoResumeDownloads
+        compare(toggle.checked, before)
+        mouseClick(toggle)
+        tryCompare(TestBed.manager, "autoResumeDownloads", !before)
+        compare(toggle.checked, !before)
+        TestBed.manager.setAutoResumeDownloads(before)
+        compare(toggle.checked, before, "a change made elsewhere shows at once")
+    }
+}
