@@ -43,7 +43,7 @@ void takeScreenshot(pelumbra::ui::AppShell &shell, const pelumbra::ui::Screensho
     }
     window->show();
     // Give the list and the layouts a moment to settle before the picture is taken.
-    QTimer::singleShot(700, window, [window, file = options.file] {
+    QTimer::singleShot(1500, window, [window, file = options.file] {
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(file, "PNG")) {
             QTextStream(stderr) << "pelumbra: cannot save the picture to " << file << '\n';
