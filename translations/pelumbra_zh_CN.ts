@@ -2,258 +2,700 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>TransferStatus</name>
-    <message><source>Queued</source><translation>排队中</translation></message>
-    <message><source>Checking server</source><translation>检查服务器</translation></message>
-    <message><source>Downloading</source><translation>正在下载</translation></message>
-    <message><source>Paused</source><translation>已暂停</translation></message>
-    <message><source>Completed</source><translation>已完成</translation></message>
-    <message><source>Needs retry</source><translation>需要重试</translation></message>
-</context>
-<context>
-    <name>TransferError</name>
-    <message><source>The server returned HTTP %1. Check that the link is valid.</source><translation>服务器返回 HTTP %1。请检查链接是否有效。</translation></message>
-    <message><source>Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files.</source><translation>支持 HTTP/HTTPS 直链、磁力链接、ed2k 链接和 .torrent 文件。</translation></message>
-    <message><source>The server returned no valid response.</source><translation>服务器没有返回有效响应。</translation></message>
-    <message><source>The remote file changed during the download. Stopped to avoid creating a corrupted file.</source><translation>下载期间服务器上的文件发生变化，已停止以免拼出损坏文件。</translation></message>
-    <message><source>The server returned a byte range that does not match the request.</source><translation>服务器返回的文件分段与请求不匹配。</translation></message>
-    <message><source>Connection interrupted. Downloaded data was kept; retry to resume.</source><translation>连接中断。已保留已下载部分，可以重试续传。</translation></message>
-</context>
-<context>
-    <name>InstanceLock</name>
-    <message><source>Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.</source><translation>另一个 Pelumbra 程序（%1，进程 %2，主机 %3）正在使用 %4。请先退出它再重试。</translation></message>
-    <message><source>Another Pelumbra program (process %1) is already using %2. Quit it and try again.</source><translation>另一个 Pelumbra 程序（进程 %1）正在使用 %2。请先退出它再重试。</translation></message>
-    <message><source>Another Pelumbra program is already using %1. Quit it and try again.</source><translation>另一个 Pelumbra 程序正在使用 %1。请先退出它再重试。</translation></message>
-    <message><source>Could not create the lock file %1. Check that its folder is writable.</source><translation>无法创建锁文件 %1。请检查其所在文件夹是否可写。</translation></message>
-</context>
-<context>
-    <name>ListCommand</name>
-    <message><source>No transfers.</source><translation>没有下载任务。</translation></message>
-    <message><source>--list takes no arguments.</source><translation>--list 不接受参数。</translation></message>
-</context>
-<context>
-    <name>HttpClient</name>
-    <message><source>The request was cancelled.</source><translation>请求已取消。</translation></message>
-</context>
-<context>
-    <name>TransferFailure</name>
-    <message><source>The transfer was cancelled.</source><translation>传输已取消。</translation></message>
-</context>
-<context>
-    <name>PartFile</name>
-    <message><source>Could not create the folder %1: %2</source><translation>无法创建文件夹 %1：%2</translation></message>
-    <message><source>Could not delete %1: %2</source><translation>无法删除 %1：%2</translation></message>
-    <message><source>Could not open %1: %2</source><translation>无法打开 %1：%2</translation></message>
-    <message><source>Could not write to %1: %2</source><translation>无法写入 %1：%2</translation></message>
-</context>
-<context>
-    <name>LinkConverter</name>
-    <message><source>Converted to an eD2k magnet link.</source><translation>已转换为 eD2k 磁力链接。</translation></message>
-    <message><source>Converted to an ed2k file link.</source><translation>已转换为 ed2k 文件链接。</translation></message>
-    <message><source>Normalized BTIH as a hexadecimal magnet link.</source><translation>已规范化 BTIH 为十六进制磁力链接。</translation></message>
-    <message><source>This does not look like a valid link.</source><translation>这不是有效的链接格式。</translation></message>
-    <message><source>Supported inputs are ed2k file links and magnet links.</source><translation>支持 ed2k 文件链接和 magnet 磁力链接。</translation></message>
-    <message><source>This ed2k variant is not supported. Provide a complete file link.</source><translation>暂不支持此 ed2k 类型；请提供完整的文件链接。</translation></message>
-    <message><source>This eD2k magnet is missing a valid filename, size, or hash.</source><translation>该 eD2k 磁力缺少有效的文件名、大小或哈希，无法转换。</translation></message>
-    <message><source>No convertible eD2k or BTIH hash was found.</source><translation>未找到可转换的 eD2k 或 BTIH 哈希。</translation></message>
-    <message><source>The BTIH hash is invalid. Check the magnet link.</source><translation>BTIH 哈希格式无效；请检查磁力链接。</translation></message>
-</context>
-<context>
-    <name>RowTexts</name>
-    <message><source>Receiving</source><translation>正在接收</translation></message>
-    <message><source>ETA: </source><translation>预计剩余：</translation></message>
-    <message><source>%1 sec</source><translation>%1秒</translation></message>
-    <message><source>%1 min %2 sec</source><translation>%1分%2秒</translation></message>
-    <message><source>%1 h %2 min</source><translation>%1小时%2分</translation></message>
-    <message><source>%1 connections</source><translation>%1 路并行</translation></message>
-    <message><source>Waiting for server check</source><translation>等待服务器探测</translation></message>
-    <message><source>Server limit · single connection</source><translation>服务器限制 · 单连接</translation></message>
-    <message><source>Single connection</source><translation>单连接下载</translation></message>
-    <message><source>Below threshold · single connection</source><translation>低于分段阈值 · 单连接</translation></message>
-    <message><source>Pause</source><translation>暂停</translation></message>
-    <message><source>Resume</source><translation>继续</translation></message>
-    <message><source>Retry</source><translation>重试</translation></message>
-    <message><source>Cancel download and delete partial data</source><translation>取消下载并删除临时数据</translation></message>
-    <message><source>Remove from list (keep file)</source><translation>从列表移除（保留文件）</translation></message>
-</context>
-<context>
-    <name>ListFilter</name>
-    <message><source>All</source><translation>全部</translation></message>
-    <message><source>In Progress</source><translation>进行中</translation></message>
-    <message><source>Completed</source><translation>已完成</translation></message>
-    <message><source>Transfers</source><translation>传输列表</translation></message>
-    <message><source>%1 items</source><translation>%1 个项目</translation></message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message><source>Deselect All</source><translation>取消全选</translation></message>
-    <message><source>Select All</source><translation>全选</translation></message>
-    <message><source>Actions (%1)</source><translation>操作（%1）</translation></message>
-    <message><source>Could Not Add Download</source><translation>无法添加下载</translation></message>
-    <message><source>Sent to P2P Client</source><translation>已交给 P2P 客户端</translation></message>
-    <message><source>Link Converter</source><translation>链接转换</translation></message>
-    <message><source>Downloads</source><translation>文件下载</translation></message>
-    <message><source>Recognize and convert common download links</source><translation>识别并转换常见下载链接</translation></message>
-    <message><source>Direct links · Multi-connection · Local queue</source><translation>直链 · 多连接 · 本机队列</translation></message>
-    <message><source>Files at least %1 MB are split when the server supports byte ranges; each connection shows its own progress.</source><translation>大于 %1 MB 且服务器支持 Range 时会并行下载，并显示每路进度；其他情况使用单连接。</translation></message>
-</context>
-<context>
-    <name>Sidebar</name>
-    <message><source>DOWNLOAD ENGINE</source><translation>下载引擎</translation></message>
-    <message><source>DOWNLOADS</source><translation>下载队列</translation></message>
-    <message><source>TOOLS</source><translation>工具</translation></message>
-    <message><source>Link Converter</source><translation>链接转换</translation></message>
-</context>
-<context>
-    <name>TopBar</name>
-    <message><source>Settings</source><translation>设置</translation></message>
-</context>
-<context>
-    <name>ListHeader</name>
-    <message><source>Cancel Selected Downloads</source><translation>取消所选下载</translation></message>
-    <message><source>Remove Selected from List</source><translation>从列表移除所选</translation></message>
-</context>
-<context>
-    <name>DownloadRow</name>
-    <message><source>Deselect download</source><translation>取消选择</translation></message>
-    <message><source>Select download</source><translation>选择下载</translation></message>
-    <message><source>Show in Folder</source><translation>在文件夹中显示</translation></message>
-    <message><source>Segment progress</source><translation>分段进度</translation></message>
-    <message><source>Progress for each segment</source><translation>每段下载进度</translation></message>
-    <message><source>Retry</source><translation>重试</translation></message>
-    <message><source>This server does not support byte ranges; resuming will restart the download.</source><translation>该服务器不支持 Range；继续时会从头开始。</translation></message>
-</context>
-<context>
-    <name>EmptyState</name>
-    <message><source>No downloads yet</source><translation>还没有下载</translation></message>
-    <message><source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source><translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation></message>
-</context>
-<context>
-    <name>AddPanel</name>
-    <message><source>Paste HTTP/HTTPS, magnet, ed2k, or .torrent</source><translation>粘贴 HTTP/HTTPS、磁力、ed2k 或 .torrent</translation></message>
-    <message><source>Add Download</source><translation>添加下载</translation></message>
-</context>
-<context>
-    <name>ConverterSection</name>
-    <message><source>Paste a link</source><translation>粘贴链接</translation></message>
-</context>
-<context>
-    <name>MessageAlert</name>
-    <message><source>OK</source><translation>好</translation></message>
-</context>
-<context>
-    <name>SettingsWindow</name>
-    <message><source>Settings</source><translation>设置</translation></message>
-</context>
-<context>
-    <name>SettingsView</name>
-    <message><source>Settings</source><translation>设置</translation></message>
-</context>
-<context>
-    <name>P2PHandoff</name>
-    <message><source>Your default magnet app is aMule, which only handles eD2k magnets. Set Transmission or qBittorrent as the default magnet app.</source><translation>当前默认磁力客户端是 aMule，它只处理 eD2k 磁力链接。请把 Transmission 或 qBittorrent 设为磁力链接的默认应用。</translation></message>
-    <message><source>Link sent to your default BitTorrent client. Track its progress there.</source><translation>链接已交给系统的 BT 客户端。下载进度会显示在该客户端中。</translation></message>
-    <message><source>Link sent to your default eD2k client. Track its progress there.</source><translation>链接已交给系统的 eD2k 客户端。下载进度会显示在该客户端中。</translation></message>
-    <message><source>No BitTorrent client was found. Install Transmission or qBittorrent and set it as the default for magnet links or .torrent files.</source><translation>没有找到 BT 客户端。请安装 Transmission 或 qBittorrent，并将磁力链接或 .torrent 文件设为默认打开方式。</translation></message>
-    <message><source>No eD2k client was found. Install aMule, then add the link again.</source><translation>没有找到 eD2k 客户端。请安装 aMule 后再添加链接。</translation></message>
-    <message><source>Could not open aMule. Check that it is installed correctly.</source><translation>无法启动 aMule。请检查 aMule 是否已正确安装。</translation></message>
-    <message><source>Link sent to aMule. Track its progress in aMule.</source><translation>链接已交给 aMule；下载进度会显示在 aMule 中。</translation></message>
-</context>
-<context>
-    <name>Notifications</name>
-    <message><source>Download Complete</source><translation>下载完成</translation></message>
+    <name>AddPanelModel</name>
+    <message>
+        <source>Paste an HTTP/HTTPS, magnet, or ed2k link, or add a .torrent file. You can also copy a link first and choose “Paste &amp; Download.”</source>
+        <translation>粘贴 HTTP/HTTPS、磁力或 ed2k 链接，也可以添加 .torrent 文件；或者先复制链接再点“粘贴并下载”。</translation>
+    </message>
+    <message>
+        <source>Paste HTTP/HTTPS, magnet, ed2k, or .torrent</source>
+        <translation>粘贴 HTTP/HTTPS、磁力、ed2k 或 .torrent</translation>
+    </message>
+    <message>
+        <source>Paste &amp; Download</source>
+        <translation>粘贴并下载</translation>
+    </message>
+    <message>
+        <source>Add Download</source>
+        <translation>添加下载</translation>
+    </message>
+    <message>
+        <source>Pelumbra downloads HTTP/HTTPS links. Magnet, ed2k, and .torrent links are handed to a compatible client.</source>
+        <translation>HTTP/HTTPS 由 Pelumbra 下载；磁力、ed2k 和 .torrent 会交给对应客户端处理。</translation>
+    </message>
+    <message>
+        <source>%1 active files</source>
+        <translation>%1 个并行文件</translation>
+    </message>
 </context>
 <context>
     <name>DownloadCommand</name>
-    <message><source>The eD2k client did not report whether it started.</source><translation>eD2k 客户端没有报告是否已启动。</translation></message>
-    <message><source>Unknown option: %1</source><translation>未知选项：%1</translation></message>
-    <message><source>Run pelumbra-cli --help for the usage.</source><translation>运行 pelumbra-cli --help 查看用法。</translation></message>
+    <message>
+        <source>The eD2k client did not report whether it started.</source>
+        <translation>eD2k 客户端没有报告是否已启动。</translation>
+    </message>
 </context>
 <context>
-    <name>AddPanelModel</name>
-    <message><source>Paste an HTTP/HTTPS, magnet, or ed2k link, or add a .torrent file. You can also copy a link first and choose “Paste &amp; Download.”</source><translation>粘贴 HTTP/HTTPS、磁力或 ed2k 链接，也可以添加 .torrent 文件；或者先复制链接再点“粘贴并下载”。</translation></message>
-    <message><source>Paste HTTP/HTTPS, magnet, ed2k, or .torrent</source><translation>粘贴 HTTP/HTTPS、磁力、ed2k 或 .torrent</translation></message>
-    <message><source>Paste &amp; Download</source><translation>粘贴并下载</translation></message>
-    <message><source>Add Download</source><translation>添加下载</translation></message>
-    <message><source>Pelumbra downloads HTTP/HTTPS links. Magnet, ed2k, and .torrent links are handed to a compatible client.</source><translation>HTTP/HTTPS 由 Pelumbra 下载；磁力、ed2k 和 .torrent 会交给对应客户端处理。</translation></message>
-    <message><source>%1 active files</source><translation>%1 个并行文件</translation></message>
-</context>
-<context>
-    <name>EmptyStateTexts</name>
-    <message><source>No downloads yet</source><translation>还没有下载</translation></message>
-    <message><source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source><translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation></message>
-</context>
-<context>
-    <name>LinkConverterView</name>
-    <message><source>Paste a link</source><translation>粘贴链接</translation></message>
-    <message><source>Convert Link</source><translation>识别并转换</translation></message>
-    <message><source>Clear</source><translation>清空</translation></message>
-    <message><source>Result</source><translation>转换结果</translation></message>
-    <message><source>Copy Result</source><translation>复制结果</translation></message>
-    <message><source>Copied</source><translation>已复制</translation></message>
-    <message><source>Supports ed2k file links ↔ eD2k magnets, plus BTIH normalization for BitTorrent magnets.</source><translation>支持 ed2k 文件链接 ↔ eD2k 磁力链接，以及 BT 磁力链接的 BTIH 规范化。</translation></message>
-    <message><source>eD2k and BitTorrent are different networks, so changing a link prefix cannot convert between them. Turning a BT magnet into a .torrent file requires fetching torrent metadata.</source><translation>eD2k 和 BitTorrent 属于不同网络，不能靠改链接前缀互转。BT 磁力链接转 .torrent 文件需要从网络获取种子元数据。</translation></message>
-</context>
-<context>
-    <name>OriskelSettingsView</name>
-    <message><source>Appearance</source><translation>外观</translation></message>
-    <message><source>Connections &amp; Speed</source><translation>连接与速度</translation></message>
-    <message><source>Behavior</source><translation>行为</translation></message>
-    <message><source>P2P Links</source><translation>P2P 链接</translation></message>
-    <message><source>Files</source><translation>文件</translation></message>
-    <message><source>About</source><translation>关于</translation></message>
-    <message><source>Theme</source><translation>主题</translation></message>
-    <message><source>System follows your desktop's current appearance.</source><translation>选择“系统”会直接跟随桌面当前外观。</translation></message>
-    <message><source>Language</source><translation>界面语言</translation></message>
-    <message><source>Follow System</source><translation>跟随系统</translation></message>
-    <message><source>Connections per file</source><translation>每个文件的并发连接</translation></message>
-    <message><source>%1 connections</source><translation>%1 路</translation></message>
-    <message><source>Used when the server supports ranges; otherwise Pelumbra downloads over one connection.</source><translation>服务器支持分段时使用这些连接；否则自动单连接下载。</translation></message>
-    <message><source>Minimum size for segmented downloads</source><translation>开始分段的最小文件</translation></message>
-    <message><source>A higher threshold avoids extra connections for small files. Applies to new downloads.</source><translation>较大的阈值会减少小文件的连接开销；对新添加的下载生效。</translation></message>
-    <message><source>Files downloading at once</source><translation>同时下载的文件</translation></message>
-    <message><source>%1 files</source><translation>%1 个</translation></message>
-    <message><source>Resume unfinished downloads at launch</source><translation>启动时自动继续未完成下载</translation></message>
-    <message><source>When off, unfinished downloads stay paused after restarting the app.</source><translation>关闭后，重启应用时下载会保持暂停。</translation></message>
-    <message><source>Notify when a download finishes</source><translation>下载完成时发送系统通知</translation></message>
-    <message><source>Magnet links and .torrent files are handed to your default BitTorrent client, such as Transmission or qBittorrent. ed2k links go to your default eD2k client; aMule is used when installed.</source><translation>磁力链接和 .torrent 文件会交给系统中设置的 BitTorrent 客户端，例如 Transmission 或 qBittorrent。ed2k 链接交给默认 eD2k 客户端；安装 aMule 时会优先交给 aMule。</translation></message>
-    <message><source>External clients manage P2P progress and speed, so they do not appear in Pelumbra's queue or connection settings. A downloaded .torrent file is opened automatically when possible.</source><translation>P2P 下载进度和速度由外部客户端管理，不会显示在 Pelumbra 的队列或分段设置中。直接下载的 .torrent 文件完成后会尝试自动打开。</translation></message>
-    <message><source>Download location</source><translation>下载位置</translation></message>
-    <message><source>Change…</source><translation>更改…</translation></message>
-    <message><source>Choose Download Folder</source><translation>选择下载位置</translation></message>
-    <message><source>Version %1 (Build %2)</source><translation>版本 %1（Build %2）</translation></message>
-    <message><source>A multi-connection download manager made for Linux.</source><translation>为 Linux 打造的多连接下载器。</translation></message>
-    <message><source>ed2k and magnet link conversion</source><translation>ed2k 与磁力链接转换</translation></message>
-    <message><source>Parallel segmented downloads</source><translation>并行分段下载</translation></message>
-    <message><source>Pause, resume, and queue management</source><translation>暂停、续传与队列管理</translation></message>
-    <message><source>Downloads stay on your computer</source><translation>下载内容保存在本机</translation></message>
-</context>
-<context>
-    <name>FileFault</name>
-    <message><source>The folder “%1” could not be created: %2</source><translation>无法创建文件夹“%1”：%2</translation></message>
-    <message><source>The file “%1” could not be opened: %2</source><translation>无法打开文件“%1”：%2</translation></message>
-    <message><source>The file “%1” could not be read: %2</source><translation>无法读取文件“%1”：%2</translation></message>
-    <message><source>The file “%1” could not be written: %2</source><translation>无法写入文件“%1”：%2</translation></message>
-    <message><source>The file “%1” could not be saved to disk: %2</source><translation>无法将文件“%1”保存到磁盘：%2</translation></message>
-    <message><source>The size of “%1” could not be read: %2</source><translation>无法读取“%1”的大小：%2</translation></message>
-    <message><source>The file could not be moved to “%1”: %2</source><translation>无法将文件移动到“%1”：%2</translation></message>
-</context>
-<context>
-    <name>TerminalProgress</name>
-    <message><source>%1 s</source><translation>%1 秒</translation></message>
-    <message><source>%1 min %2 s</source><translation>%1 分 %2 秒</translation></message>
-    <message><source>%1 h %2 min</source><translation>%1 小时 %2 分</translation></message>
-    <message><source>checking the server</source><translation>正在探测服务器</translation></message>
-    <message><source>ETA %1</source><translation>预计剩余 %1</translation></message>
-    <message><source>1 connection</source><translation>1 路连接</translation></message>
-    <message><source>%1 connections</source><translation>%1 路并行</translation></message>
+    <name>DownloadRow</name>
+    <message>
+        <source>Deselect download</source>
+        <translation>取消选择</translation>
+    </message>
+    <message>
+        <source>Select download</source>
+        <translation>选择下载</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Segment progress</source>
+        <translation>分段进度</translation>
+    </message>
+    <message>
+        <source>Progress for each segment</source>
+        <translation>每段下载进度</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>This server does not support byte ranges; resuming will restart the download.</source>
+        <translation>该服务器不支持 Range；继续时会从头开始。</translation>
+    </message>
 </context>
 <context>
     <name>DownloadRun</name>
-    <message><source>The option --%1 needs a positive whole number, not “%2”.</source><translation>选项 --%1 需要一个正整数，而不是“%2”。</translation></message>
-    <message><source>The option --output-dir needs a folder.</source><translation>选项 --output-dir 需要一个文件夹。</translation></message>
-    <message><source>Completed: %1 (%2)</source><translation>已完成：%1（%2）</translation></message>
-    <message><source>Failed: %1: %2</source><translation>失败：%1：%2</translation></message>
-    <message><source>Interrupted: the transfers are paused; run the same command again to continue.</source><translation>已中断：下载已暂停；再次运行同一命令即可继续。</translation></message>
+    <message>
+        <source>The option --%1 needs a positive whole number, not “%2”.</source>
+        <translation>选项 --%1 需要一个正整数，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>The option --output-dir needs a folder.</source>
+        <translation>选项 --output-dir 需要一个文件夹。</translation>
+    </message>
+    <message>
+        <source>Completed: %1 (%2)</source>
+        <translation>已完成：%1（%2）</translation>
+    </message>
+    <message>
+        <source>Failed: %1: %2</source>
+        <translation>失败：%1：%2</translation>
+    </message>
+    <message>
+        <source>Interrupted: the transfers are paused; run the same command again to continue.</source>
+        <translation>已中断：下载已暂停；再次运行同一命令即可继续。</translation>
+    </message>
+</context>
+<context>
+    <name>EmptyStateTexts</name>
+    <message>
+        <source>No downloads yet</source>
+        <translation>还没有下载</translation>
+    </message>
+    <message>
+        <source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source>
+        <translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation>
+    </message>
+</context>
+<context>
+    <name>FileFault</name>
+    <message>
+        <source>The folder “%1” could not be created: %2</source>
+        <translation>无法创建文件夹“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The file “%1” could not be opened: %2</source>
+        <translation>无法打开文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The file “%1” could not be read: %2</source>
+        <translation>无法读取文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The file “%1” could not be written: %2</source>
+        <translation>无法写入文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The file “%1” could not be saved to disk: %2</source>
+        <translation>无法将文件“%1”保存到磁盘：%2</translation>
+    </message>
+    <message>
+        <source>The size of “%1” could not be read: %2</source>
+        <translation>无法读取“%1”的大小：%2</translation>
+    </message>
+    <message>
+        <source>The file could not be moved to “%1”: %2</source>
+        <translation>无法将文件移动到“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>HttpClient</name>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>请求已取消。</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceLock</name>
+    <message>
+        <source>Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.</source>
+        <translation>另一个 Pelumbra 程序（%1，进程 %2，主机 %3）正在使用 %4。请先退出它再重试。</translation>
+    </message>
+    <message>
+        <source>Another Pelumbra program (process %1) is already using %2. Quit it and try again.</source>
+        <translation>另一个 Pelumbra 程序（进程 %1）正在使用 %2。请先退出它再重试。</translation>
+    </message>
+    <message>
+        <source>Another Pelumbra program is already using %1. Quit it and try again.</source>
+        <translation>另一个 Pelumbra 程序正在使用 %1。请先退出它再重试。</translation>
+    </message>
+    <message>
+        <source>Could not create the lock file %1. Check that its folder is writable.</source>
+        <translation>无法创建锁文件 %1。请检查其所在文件夹是否可写。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkConverter</name>
+    <message>
+        <source>Converted to an eD2k magnet link.</source>
+        <translation>已转换为 eD2k 磁力链接。</translation>
+    </message>
+    <message>
+        <source>Converted to an ed2k file link.</source>
+        <translation>已转换为 ed2k 文件链接。</translation>
+    </message>
+    <message>
+        <source>Normalized BTIH as a hexadecimal magnet link.</source>
+        <translation>已规范化 BTIH 为十六进制磁力链接。</translation>
+    </message>
+    <message>
+        <source>This does not look like a valid link.</source>
+        <translation>这不是有效的链接格式。</translation>
+    </message>
+    <message>
+        <source>Supported inputs are ed2k file links and magnet links.</source>
+        <translation>支持 ed2k 文件链接和 magnet 磁力链接。</translation>
+    </message>
+    <message>
+        <source>This ed2k variant is not supported. Provide a complete file link.</source>
+        <translation>暂不支持此 ed2k 类型；请提供完整的文件链接。</translation>
+    </message>
+    <message>
+        <source>This eD2k magnet is missing a valid filename, size, or hash.</source>
+        <translation>该 eD2k 磁力缺少有效的文件名、大小或哈希，无法转换。</translation>
+    </message>
+    <message>
+        <source>No convertible eD2k or BTIH hash was found.</source>
+        <translation>未找到可转换的 eD2k 或 BTIH 哈希。</translation>
+    </message>
+    <message>
+        <source>The BTIH hash is invalid. Check the magnet link.</source>
+        <translation>BTIH 哈希格式无效；请检查磁力链接。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkConverterView</name>
+    <message>
+        <source>Paste a link</source>
+        <translation>粘贴链接</translation>
+    </message>
+    <message>
+        <source>Convert Link</source>
+        <translation>识别并转换</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>转换结果</translation>
+    </message>
+    <message>
+        <source>Copy Result</source>
+        <translation>复制结果</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
+        <source>Supports ed2k file links ↔ eD2k magnets, plus BTIH normalization for BitTorrent magnets.</source>
+        <translation>支持 ed2k 文件链接 ↔ eD2k 磁力链接，以及 BT 磁力链接的 BTIH 规范化。</translation>
+    </message>
+    <message>
+        <source>eD2k and BitTorrent are different networks, so changing a link prefix cannot convert between them. Turning a BT magnet into a .torrent file requires fetching torrent metadata.</source>
+        <translation>eD2k 和 BitTorrent 属于不同网络，不能靠改链接前缀互转。BT 磁力链接转 .torrent 文件需要从网络获取种子元数据。</translation>
+    </message>
+</context>
+<context>
+    <name>ListCommand</name>
+    <message>
+        <source>No transfers.</source>
+        <translation>没有下载任务。</translation>
+    </message>
+    <message>
+        <source>--list takes no arguments.</source>
+        <translation>--list 不接受参数。</translation>
+    </message>
+</context>
+<context>
+    <name>ListFilter</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>In Progress</source>
+        <translation>进行中</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Transfers</source>
+        <translation>传输列表</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 个项目</translation>
+    </message>
+</context>
+<context>
+    <name>ListHeader</name>
+    <message>
+        <source>Cancel Selected Downloads</source>
+        <translation>取消所选下载</translation>
+    </message>
+    <message>
+        <source>Remove Selected from List</source>
+        <translation>从列表移除所选</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Deselect All</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Actions (%1)</source>
+        <translation>操作（%1）</translation>
+    </message>
+    <message>
+        <source>Could Not Add Download</source>
+        <translation>无法添加下载</translation>
+    </message>
+    <message>
+        <source>Sent to P2P Client</source>
+        <translation>已交给 P2P 客户端</translation>
+    </message>
+    <message>
+        <source>Link Converter</source>
+        <translation>链接转换</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>Recognize and convert common download links</source>
+        <translation>识别并转换常见下载链接</translation>
+    </message>
+    <message>
+        <source>Direct links · Multi-connection · Local queue</source>
+        <translation>直链 · 多连接 · 本机队列</translation>
+    </message>
+    <message>
+        <source>Files at least %1 MB are split when the server supports byte ranges; each connection shows its own progress.</source>
+        <translation>大于 %1 MB 且服务器支持 Range 时会并行下载，并显示每路进度；其他情况使用单连接。</translation>
+    </message>
+</context>
+<context>
+    <name>MessageAlert</name>
+    <message>
+        <source>OK</source>
+        <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>Notifications</name>
+    <message>
+        <source>Download Complete</source>
+        <translation>下载完成</translation>
+    </message>
+</context>
+<context>
+    <name>OriskelSettingsView</name>
+    <message>
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>Connections &amp; Speed</source>
+        <translation>连接与速度</translation>
+    </message>
+    <message>
+        <source>Behavior</source>
+        <translation>行为</translation>
+    </message>
+    <message>
+        <source>P2P Links</source>
+        <translation>P2P 链接</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>System follows your desktop&apos;s current appearance.</source>
+        <translation>选择“系统”会直接跟随桌面当前外观。</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>界面语言</translation>
+    </message>
+    <message>
+        <source>Follow System</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Connections per file</source>
+        <translation>每个文件的并发连接</translation>
+    </message>
+    <message>
+        <source>%1 connections</source>
+        <translation>%1 路</translation>
+    </message>
+    <message>
+        <source>Used when the server supports ranges; otherwise Pelumbra downloads over one connection.</source>
+        <translation>服务器支持分段时使用这些连接；否则自动单连接下载。</translation>
+    </message>
+    <message>
+        <source>Minimum size for segmented downloads</source>
+        <translation>开始分段的最小文件</translation>
+    </message>
+    <message>
+        <source>A higher threshold avoids extra connections for small files. Applies to new downloads.</source>
+        <translation>较大的阈值会减少小文件的连接开销；对新添加的下载生效。</translation>
+    </message>
+    <message>
+        <source>Files downloading at once</source>
+        <translation>同时下载的文件</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 个</translation>
+    </message>
+    <message>
+        <source>Resume unfinished downloads at launch</source>
+        <translation>启动时自动继续未完成下载</translation>
+    </message>
+    <message>
+        <source>When off, unfinished downloads stay paused after restarting the app.</source>
+        <translation>关闭后，重启应用时下载会保持暂停。</translation>
+    </message>
+    <message>
+        <source>Notify when a download finishes</source>
+        <translation>下载完成时发送系统通知</translation>
+    </message>
+    <message>
+        <source>Magnet links and .torrent files are handed to your default BitTorrent client, such as Transmission or qBittorrent. ed2k links go to your default eD2k client; aMule is used when installed.</source>
+        <translation>磁力链接和 .torrent 文件会交给系统中设置的 BitTorrent 客户端，例如 Transmission 或 qBittorrent。ed2k 链接交给默认 eD2k 客户端；安装 aMule 时会优先交给 aMule。</translation>
+    </message>
+    <message>
+        <source>External clients manage P2P progress and speed, so they do not appear in Pelumbra&apos;s queue or connection settings. A downloaded .torrent file is opened automatically when possible.</source>
+        <translation>P2P 下载进度和速度由外部客户端管理，不会显示在 Pelumbra 的队列或分段设置中。直接下载的 .torrent 文件完成后会尝试自动打开。</translation>
+    </message>
+    <message>
+        <source>Download location</source>
+        <translation>下载位置</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>更改…</translation>
+    </message>
+    <message>
+        <source>Choose Download Folder</source>
+        <translation>选择下载位置</translation>
+    </message>
+    <message>
+        <source>Version %1 (Build %2)</source>
+        <translation>版本 %1（Build %2）</translation>
+    </message>
+    <message>
+        <source>A multi-connection download manager made for Linux.</source>
+        <translation>为 Linux 打造的多连接下载器。</translation>
+    </message>
+    <message>
+        <source>ed2k and magnet link conversion</source>
+        <translation>ed2k 与磁力链接转换</translation>
+    </message>
+    <message>
+        <source>Parallel segmented downloads</source>
+        <translation>并行分段下载</translation>
+    </message>
+    <message>
+        <source>Pause, resume, and queue management</source>
+        <translation>暂停、续传与队列管理</translation>
+    </message>
+    <message>
+        <source>Downloads stay on your computer</source>
+        <translation>下载内容保存在本机</translation>
+    </message>
+</context>
+<context>
+    <name>P2PHandoff</name>
+    <message>
+        <source>Your default magnet app is aMule, which only handles eD2k magnets. Set Transmission or qBittorrent as the default magnet app.</source>
+        <translation>当前默认磁力客户端是 aMule，它只处理 eD2k 磁力链接。请把 Transmission 或 qBittorrent 设为磁力链接的默认应用。</translation>
+    </message>
+    <message>
+        <source>Link sent to your default BitTorrent client. Track its progress there.</source>
+        <translation>链接已交给系统的 BT 客户端。下载进度会显示在该客户端中。</translation>
+    </message>
+    <message>
+        <source>Link sent to your default eD2k client. Track its progress there.</source>
+        <translation>链接已交给系统的 eD2k 客户端。下载进度会显示在该客户端中。</translation>
+    </message>
+    <message>
+        <source>No BitTorrent client was found. Install Transmission or qBittorrent and set it as the default for magnet links or .torrent files.</source>
+        <translation>没有找到 BT 客户端。请安装 Transmission 或 qBittorrent，并将磁力链接或 .torrent 文件设为默认打开方式。</translation>
+    </message>
+    <message>
+        <source>No eD2k client was found. Install aMule, then add the link again.</source>
+        <translation>没有找到 eD2k 客户端。请安装 aMule 后再添加链接。</translation>
+    </message>
+    <message>
+        <source>Could not open aMule. Check that it is installed correctly.</source>
+        <translation>无法启动 aMule。请检查 aMule 是否已正确安装。</translation>
+    </message>
+    <message>
+        <source>Link sent to aMule. Track its progress in aMule.</source>
+        <translation>链接已交给 aMule；下载进度会显示在 aMule 中。</translation>
+    </message>
+</context>
+<context>
+    <name>PartFile</name>
+    <message>
+        <source>Could not create the folder %1: %2</source>
+        <translation>无法创建文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>Could not delete %1: %2</source>
+        <translation>无法删除 %1：%2</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>Could not write to %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>RowTexts</name>
+    <message>
+        <source>Receiving</source>
+        <translation>正在接收</translation>
+    </message>
+    <message>
+        <source>ETA: </source>
+        <translation>预计剩余：</translation>
+    </message>
+    <message>
+        <source>%1 sec</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 sec</source>
+        <translation>%1分%2秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1小时%2分</translation>
+    </message>
+    <message>
+        <source>%1 connections</source>
+        <translation>%1 路并行</translation>
+    </message>
+    <message>
+        <source>Waiting for server check</source>
+        <translation>等待服务器探测</translation>
+    </message>
+    <message>
+        <source>Server limit · single connection</source>
+        <translation>服务器限制 · 单连接</translation>
+    </message>
+    <message>
+        <source>Single connection</source>
+        <translation>单连接下载</translation>
+    </message>
+    <message>
+        <source>Below threshold · single connection</source>
+        <translation>低于分段阈值 · 单连接</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Cancel download and delete partial data</source>
+        <translation>取消下载并删除临时数据</translation>
+    </message>
+    <message>
+        <source>Remove from list (keep file)</source>
+        <translation>从列表移除（保留文件）</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>DOWNLOAD ENGINE</source>
+        <translation>下载引擎</translation>
+    </message>
+    <message>
+        <source>DOWNLOADS</source>
+        <translation>下载队列</translation>
+    </message>
+    <message>
+        <source>TOOLS</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Link Converter</source>
+        <translation>链接转换</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalProgress</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分</translation>
+    </message>
+    <message>
+        <source>checking the server</source>
+        <translation>正在探测服务器</translation>
+    </message>
+    <message>
+        <source>ETA %1</source>
+        <translation>预计剩余 %1</translation>
+    </message>
+    <message>
+        <source>1 connection</source>
+        <translation>1 路连接</translation>
+    </message>
+    <message>
+        <source>%1 connections</source>
+        <translation>%1 路并行</translation>
+    </message>
+</context>
+<context>
+    <name>TopBar</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>TransferError</name>
+    <message>
+        <source>The server returned HTTP %1. Check that the link is valid.</source>
+        <translation>服务器返回 HTTP %1。请检查链接是否有效。</translation>
+    </message>
+    <message>
+        <source>Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files.</source>
+        <translation>支持 HTTP/HTTPS 直链、磁力链接、ed2k 链接和 .torrent 文件。</translation>
+    </message>
+    <message>
+        <source>The server returned no valid response.</source>
+        <translation>服务器没有返回有效响应。</translation>
+    </message>
+    <message>
+        <source>The remote file changed during the download. Stopped to avoid creating a corrupted file.</source>
+        <translation>下载期间服务器上的文件发生变化，已停止以免拼出损坏文件。</translation>
+    </message>
+    <message>
+        <source>The server returned a byte range that does not match the request.</source>
+        <translation>服务器返回的文件分段与请求不匹配。</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Downloaded data was kept; retry to resume.</source>
+        <translation>连接中断。已保留已下载部分，可以重试续传。</translation>
+    </message>
+</context>
+<context>
+    <name>TransferFailure</name>
+    <message>
+        <source>The transfer was cancelled.</source>
+        <translation>传输已取消。</translation>
+    </message>
+</context>
+<context>
+    <name>TransferStatus</name>
+    <message>
+        <source>Queued</source>
+        <translation>排队中</translation>
+    </message>
+    <message>
+        <source>Checking server</source>
+        <translation>检查服务器</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Needs retry</source>
+        <translation>需要重试</translation>
+    </message>
 </context>
 </TS>
