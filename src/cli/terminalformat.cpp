@@ -10,30 +10,6 @@
 
 namespace pelumbra::cli {
 
-QString formatBytes(qint64 bytes)
-{
-    if (bytes < 1000)
-        return QStringLiteral("%1 B").arg(std::max<qint64>(bytes, 0));
-    static const char *const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
-    double value = double(bytes) / 1000.0;
-    int unit = 1;
-    while (value >= 1000.0 && unit < 4) {
-        value /= 1000.0;
-        ++unit;
-    }
-    return QString::asprintf("%.1f %s", value, kUnits[unit]);
-}
-
-QString formatRate(double bytesPerSecond)
-{
-    const double rate = std::isfinite(bytesPerSecond) && bytesPerSecond > 0 ? bytesPerSecond : 0;
-    if (rate >= 1e6)
-        return QString::asprintf("%.1f MB/s", rate / 1e6);
-    if (rate >= 1e3)
-        return QString::asprintf("%.0f KB/s", rate / 1e3);
-    return QString::asprintf("%.0f B/s", rate);
-}
-
 QString formatRemaining(const DownloadItem &item)
 {
     if (!item.totalBytes || !(item.speedBytesPerSecond > 0))

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "model/byteformat.h"
 #include "model/downloaditem.h"
 
 #include <QString>
 
 namespace pelumbra::ui {
 
-// The interface's number formats: decimal units (1000-based), a point as decimal separator
-// and no grouping, whatever the interface language.
-QString formatBytes(qint64 bytes);
-QString formatRate(double bytesPerSecond);
+// formatBytes and formatRate (model/byteformat.h) are the number formats used here.
 
 // Fraction 0...1 of the transfer on disk: 1 once completed, 0 without a positive size.
 double progressFraction(const DownloadItem &item);
