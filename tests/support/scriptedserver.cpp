@@ -54,14 +54,14 @@ RangeAsked parseRange(const QByteArray &value, qint64 size)
     RangeAsked range;
     if (!value.startsWith("bytes=") || value.contains(','))
         return range;
-    const QByteArray spec = value.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray asked = value.mid(6).trimmed();
+    const qsizetype dash = asked.indexOf('-');
     if (dash < 0)
         return range;
     bool okFirst = false;
     bool okLast = false;
-    const QByteArray firstText = spec.left(dash);
-    const QByteArray lastText = spec.mid(dash + 1);
+    const QByteArray firstText = asked.left(dash);
+    const QByteArray lastText = asked.mid(dash + 1);
     if (firstText.isEmpty()) {
         const qint64 suffix = lastText.toLongLong(&okLast);
         if (!okLast)
