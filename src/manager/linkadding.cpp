@@ -110,7 +110,10 @@ QString DownloadManager::safeFileName(const QString &name)
         return kFallback;
     component = component.mid(component.lastIndexOf(QLatin1Char('/')) + 1);
     component.replace(QLatin1Char(':'), QLatin1Char('-'));
-    component.remove(QChar(u'\0'));
+    // Control characters (NUL, line breaks, the escape that starts terminal sequences, and
+    // the C1 range) have no place in a file name a server proposes: printed by the terminal
+    // client they would act instead of show.
+    component.removeIf([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f); });
     if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
         return kFallback;
     // A name the file system cannot hold would fail every retry at the merge.
