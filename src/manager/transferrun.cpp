@@ -140,8 +140,13 @@ void TransferRun::startJoin(const DownloadItem &record)
 
 void TransferRun::releaseParts()
 {
-    if (!isWritingParts())
-        emit partsReleased();
+    if (isWritingParts())
+        return;
+    // The transfer was removed while this run still wrote: a merge that began after the
+    // removal made the part folder again, and nothing else would ever delete it.
+    if (!m_manager->index(m_id))
+        m_manager->deletePartFolder(m_id);
+    emit partsReleased();
 }
 
 } // namespace pelumbra

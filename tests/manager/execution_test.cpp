@@ -4,6 +4,9 @@
 #include "model/transfererror.h"
 #include "support/printers.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <atomic>
 #include <thread>
 
@@ -275,6 +278,32 @@ TEST_F(ExecutionTest, RemovingARunningTransferLeavesNothingBehind)
     ASSERT_TRUE(waitForRunsToEnd(2000)); // the connections stop at once
     EXPECT_TRUE(manager->items().isEmpty());
     EXPECT_FALSE(readFile(listPath()).contains(uuidText(id).toUtf8()));
+    EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ExecutionTest, RemovingATransferWhoseMergeIsWaitingLeavesNoPartFolder)
+{
+    // Every thread of the pool is busy, so the merge of the finished spans waits in its queue
+    // until after the removal.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore release;
+    const int busy = pool->maxThreadCount();
+    for (int i = 0; i < busy; ++i)
+        pool->start([&release] { release.acquire(); });
+    const QByteArray content = randomBytes(300'000);
+    const QUrl url = serve("/small.bin", content);
+    startManager();
+    const QUuid id = add(url);
+    const bool received = QTest::qWaitFor(
+        [&] { return manager->item(id) && manager->item(id)->receivedBytes == content.size(); }, 10000);
+    QTest::qWait(100); // the ends of the spans, queued behind their last bytes
+    manager->remove({id});
+    release.release(busy);
+    ASSERT_TRUE(received);
+
+    ASSERT_TRUE(waitForRunsToEnd());
+    pool->waitForDone(5000);
+    EXPECT_FALSE(QFileInfo::exists(partFolder(id)));
     EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
