@@ -60,7 +60,10 @@ void DownloadManager::persist()
         return;
     }
     QSaveFile file(m_recordsURL);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    // Links may carry a user name and password (https://user:secret@host/...): the list is
+    // readable by its owner only.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(*bytes) != bytes->size() || !file.commit())
         qCWarning(lcListFile) << "list not written:" << file.errorString();
 }
 

@@ -3,6 +3,7 @@
 #include "support/printers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -32,6 +33,9 @@ TEST_F(Persist, WritesTheWholeListThatTheCodecReadsBack)
     EXPECT_EQ(read->at(1).id, second.id);
     // Only the list is left in the folder: the temporary file was renamed over it.
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList { QStringLiteral("downloads.json") });
+    // Links may hold passwords: nobody but the owner reads the list.
+    EXPECT_EQ(QFileInfo(listPath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(Persist, RecreatesAMissingFolderAndReplacesTheOldFile)
