@@ -56,7 +56,10 @@ public:
 
     void onComplete(const std::optional<platform::HttpError> &error) override
     {
-        // The cancellation that follows a judged answer finds the probe finished already.
+        // The cancellation that follows a judged answer finds the probe finished already; it
+        // composes no message then (it may arrive while the process is shutting down).
+        if (isFinished())
+            return;
         if (error)
             finish(TransferFailure::fromHttpError(*error));
         else
@@ -64,6 +67,12 @@ public:
     }
 
 private:
+    bool isFinished()
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_completion;
+    }
+
     void finish(ProbeOutcome outcome)
     {
         std::function<void(ProbeOutcome)> completion;
