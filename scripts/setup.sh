@@ -10,7 +10,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   libcurl4-openssl-dev libglib2.0-dev libcpp-httplib-dev
-  nginx dbus xdg-utils desktop-file-utils fonts-material-design-icons-iconfont fonts-noto-cjk
+  ccache nginx dbus xdg-utils desktop-file-utils fonts-material-design-icons-iconfont fonts-noto-cjk
 )
 packages+=("$@")
 
