@@ -10,7 +10,8 @@ Item {
         anchors.fill: parent
         visible: Theme.logoSource !== ""
         source: Theme.logoSource
-        sourceSize: Qt.size(84, 84)
+        sourceSize.width: 84
+        sourceSize.height: 84
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true

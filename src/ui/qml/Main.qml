@@ -15,7 +15,7 @@ ApplicationWindow {
     minimumHeight: 650
     title: "Pelumbra"
     color: Theme.ink
-    locale: Qt.locale(AppSettings.localeName)
+    locale: Qt.locale(AppSettings.localeName) // qmllint disable type
     palette: WindowPalette {}
 
     MainView {

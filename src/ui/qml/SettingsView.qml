@@ -234,7 +234,8 @@ Item {
                         Image {
                             anchors.fill: parent
                             source: Theme.logoSource
-                            sourceSize: Qt.size(136, 136)
+                            sourceSize.width: 136
+                            sourceSize.height: 136
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                             mipmap: true

@@ -14,7 +14,7 @@ ApplicationWindow {
     minimumHeight: 360
     title: qsTr("Settings")
     color: Theme.ink
-    locale: Qt.locale(AppSettings.localeName)
+    locale: Qt.locale(AppSettings.localeName) // qmllint disable type
     palette: WindowPalette {}
 
     SettingsView {
