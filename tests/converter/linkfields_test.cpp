@@ -56,8 +56,9 @@ TEST(LinkFields, Base32InfoHash)
         SCOPED_TRACE(c.question);
         const std::optional<QString> decoded = base32ToHex(QString::fromUtf8(c.text));
         ASSERT_EQ(decoded.has_value(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(*decoded, hex);
+        }
     }
     // Every byte value, high bits included, comes out as two lower-case digits.
     EXPECT_EQ(base32ToHex(QStringLiteral("YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK")),

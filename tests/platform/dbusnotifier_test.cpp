@@ -35,7 +35,7 @@ protected:
     {
         std::optional<bool> answer;
         asked.requestPermission([&](bool granted) { answer = granted; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+        static_cast<void>(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)); // no answer: nullopt
         return answer;
     }
 
