@@ -5,6 +5,7 @@
 # calls it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELUMBRA_SANITIZE=ON
 cmake --build build-asan
 # Leaks that belong to the system libraries under the windowing tests, not to us:
