@@ -67,6 +67,17 @@ TEST_F(CommandLineParsing, UsageErrorsNameTheirCauseAndExitWithTwo)
     EXPECT_TRUE(home.list().isEmpty());
 }
 
+TEST_F(CommandLineParsing, UsageErrorsInTheInterfaceLanguage)
+{
+    home.setPreference(QStringLiteral("Oriskel.language"), QStringLiteral("zh-Hans"));
+    const CliResult range = home.run({QStringLiteral("-c"), QStringLiteral("1"), link()});
+    EXPECT_EQ(range.exitCode, 2);
+    EXPECT_EQ(range.err, QString::fromUtf8("--connections 必须是 2 到 16 之间的整数，而不是“1”。\n"));
+    const CliResult id = home.run({QStringLiteral("remove"), QStringLiteral("ffff")});
+    EXPECT_EQ(id.exitCode, 2);
+    EXPECT_EQ(id.err, QString::fromUtf8("没有 ID 为“ffff”的下载任务。请参阅 pelumbra-cli --list。\n"));
+}
+
 TEST_F(CommandLineParsing, OptionsParseLikeGetopt)
 {
     const QString url = link();
