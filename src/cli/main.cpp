@@ -8,12 +8,22 @@
 
 #include <csignal>
 
+namespace {
+extern "C" void ignorePipeSignal(int) {}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace pelumbra::cli;
     // A reader that goes away (`pelumbra-cli URL | head -1`) must not end a download: writes
-    // to it fail instead, and the output streams then drop what follows.
-    std::signal(SIGPIPE, SIG_IGN);
+    // to it fail instead, and the output streams then drop what follows. A handler rather
+    // than SIG_IGN: a handler is reset when a program is started (a P2P client), an ignored
+    // signal would stay ignored in it.
+    struct sigaction action {};
+    action.sa_handler = ignorePipeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelumbra-cli"));
