@@ -69,10 +69,6 @@
 <context>
     <name>DownloadRun</name>
     <message>
-        <source>The option --%1 needs a positive whole number, not “%2”.</source>
-        <translation>选项 --%1 需要一个正整数，而不是“%2”。</translation>
-    </message>
-    <message>
         <source>The option --output-dir needs a folder.</source>
         <translation>选项 --output-dir 需要一个文件夹。</translation>
     </message>
@@ -87,6 +83,50 @@
     <message>
         <source>Interrupted: the transfers are paused; run the same command again to continue.</source>
         <translation>已中断：下载已暂停；再次运行同一命令即可继续。</translation>
+    </message>
+    <message>
+        <source>--%1 must be a whole number from %2 to %3, not “%4”.</source>
+        <translation>--%1 必须是 %2 到 %3 之间的整数，而不是“%4”。</translation>
+    </message>
+    <message>
+        <source>Unknown option “%1”. See pelumbra-cli --help.</source>
+        <translation>未知选项“%1”。请参阅 pelumbra-cli --help。</translation>
+    </message>
+    <message>
+        <source>--list cannot be combined with %1.</source>
+        <translation>--list 不能与 %1 一起使用。</translation>
+    </message>
+    <message>
+        <source>The option %1 does not apply here. See pelumbra-cli --help.</source>
+        <translation>选项 %1 不适用于此处。请参阅 pelumbra-cli --help。</translation>
+    </message>
+    <message>
+        <source>--output takes a file name without “/”, not “%1”; choose the folder with -d.</source>
+        <translation>--output 需要不含“/”的文件名，而不是“%1”；请用 -d 选择文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 takes no arguments, not “%2”.</source>
+        <translation>%1 不接受参数，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>remove needs the id of at least one transfer (see pelumbra-cli --list).</source>
+        <translation>remove 至少需要一个下载任务的 ID（见 pelumbra-cli --list）。</translation>
+    </message>
+    <message>
+        <source>No link given. See pelumbra-cli --help.</source>
+        <translation>未提供链接。请参阅 pelumbra-cli --help。</translation>
+    </message>
+    <message>
+        <source>--output names the file of one link; it cannot go with --resume.</source>
+        <translation>--output 只为一个链接命名文件，不能与 --resume 一起使用。</translation>
+    </message>
+    <message>
+        <source>The input file “%1” could not be read: %2</source>
+        <translation>无法读取输入文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>--output names the file of one link, but %1 links were given.</source>
+        <translation>--output 只为一个链接命名文件，但提供了 %1 个链接。</translation>
     </message>
 </context>
 <context>
@@ -238,8 +278,28 @@
         <translation>没有下载任务。</translation>
     </message>
     <message>
-        <source>--list takes no arguments.</source>
-        <translation>--list 不接受参数。</translation>
+        <source>The file “%1” could not be deleted: %2</source>
+        <translation>无法删除文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>Removed %1 %2</source>
+        <translation>已移除 %1 %2</translation>
+    </message>
+    <message>
+        <source>Nothing to clear: no transfer is completed or failed.</source>
+        <translation>无需清除：没有已完成或失败的下载任务。</translation>
+    </message>
+    <message>
+        <source>No transfer has the id “%1”. See pelumbra-cli --list.</source>
+        <translation>没有 ID 为“%1”的下载任务。请参阅 pelumbra-cli --list。</translation>
+    </message>
+    <message>
+        <source>The id “%1” fits %2 transfers; give more of it.</source>
+        <translation>ID“%1”匹配 %2 个下载任务；请提供更长的 ID。</translation>
     </message>
 </context>
 <context>
@@ -628,6 +688,10 @@
     <message>
         <source>%1 connections</source>
         <translation>%1 路并行</translation>
+    </message>
+    <message>
+        <source>joining the parts</source>
+        <translation>正在合并分段</translation>
     </message>
 </context>
 <context>

@@ -4,12 +4,15 @@
 
 namespace pelumbra::cli {
 
-// Each command takes the arguments after the program name and returns the exit status.
-int runList(const QStringList &arguments);
-int runConvert(const QStringList &arguments);
-int runDownloads(const QStringList &arguments);
+struct CommandLine;
 
-// The full --help text.
+// Each command returns the exit status (cli/exitstatus.h).
+int runList(const CommandLine &line);
+int runRemove(const CommandLine &line);
+int runConvert(const QStringList &arguments);
+int runDownloads(const CommandLine &line);
+
+// The --help text: short and grouped; the manual page has the rest.
 QString helpText();
 
 } // namespace pelumbra::cli

@@ -1,34 +1,48 @@
-// pelumbra-cli [options] URL... and pelumbra-cli --resume: takes the links in (adding new ones
-// through the manager's add, resuming unfinished ones from the bytes on disk), runs the queue
-// to its end with live progress, and returns the exit status.
+// pelumbra-cli [options] URL... and pelumbra-cli --resume: takes the links in, in the order
+// given (adding new ones with this run's choices, resuming unfinished ones from the bytes on
+// disk), runs the queue to its end with live progress, and returns the exit status.
+#include "cli/commandline.h"
 #include "cli/commands.h"
-#include "cli/downloadoptions.h"
 #include "cli/downloadsession.h"
+#include "cli/exitstatus.h"
 #include "cli/linkintake.h"
+#include "cli/outputstream.h"
 #include "cli/progressview.h"
 
 #include "manager/downloadmanager.h"
+#include "platform/language.h"
 
 #include <QTextStream>
-
-#include <unistd.h>
 
 namespace pelumbra::cli {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-void applyOptions(DownloadManager &manager, const DownloadOptions &options)
+// The settings for this run: they hold for every transfer without choices of its own (one
+// resumed by --resume that the desktop application added, say).
+void applyOverrides(DownloadManager &manager, const CommandLine &line)
 {
-    if (options.connections)
-        manager.overrideConnectionCount(*options.connections);
-    if (options.minSplitMB)
-        manager.overrideMinimumSegmentSizeMB(*options.minSplitMB);
-    if (options.outputFolder)
-        manager.overrideDestinationFolder(*options.outputFolder);
-    // This also pumps the queue the start-up held back until the options were in force.
-    manager.overrideMaxConcurrentFiles(options.maxFiles.value_or(manager.maxConcurrentFiles()));
+    if (line.connections)
+        manager.overrideConnectionCount(*line.connections);
+    if (line.minSplitMB)
+        manager.overrideMinimumSegmentSizeMB(*line.minSplitMB);
+    if (line.outputFolder)
+        manager.overrideDestinationFolder(*line.outputFolder);
+    manager.overrideMaxConcurrentFiles(line.maxFiles.value_or(manager.maxConcurrentFiles()));
+}
+
+// The choices given on this command line, over those a transfer already has.
+TransferChoices chosen(const CommandLine &line, TransferChoices choices = {})
+{
+    if (line.outputFolder)
+        choices.folder = line.outputFolder;
+    if (line.outputName)
+        choices.fileName = line.outputName;
+    if (line.connections)
+        choices.connections = line.connections;
+    if (line.minSplitMB)
+        choices.minimumSegmentSizeMB = line.minSplitMB;
+    return choices;
 }
 
 void appendOnce(QList<QUuid> &ids, const QUuid &id)
@@ -39,42 +53,63 @@ void appendOnce(QList<QUuid> &ids, const QUuid &id)
 
 } // namespace
 
-int runDownloads(const QStringList &arguments)
+int runDownloads(const CommandLine &line)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QString error;
-    const std::optional<DownloadOptions> options = parseDownloadOptions(arguments, &error);
-    if (!options) {
-        err << error << Qt::endl;
-        return kUsageError;
+    QStringList links = line.arguments;
+    if (line.inputFile) {
+        QString error;
+        const std::optional<QStringList> read = readInputFile(*line.inputFile, &error);
+        if (!read) {
+            standardError().writeLine(error);
+            return kUsage;
+        }
+        links += *read;
     }
-    if (options->help) {
-        out << helpText();
-        return 0;
+    if (line.outputName && links.size() != 1) {
+        standardError().writeLine(
+            translate("DownloadRun", "--output names the file of one link, but %1 links were given.").arg(links.size()));
+        return kUsage;
     }
-    if (options->links.isEmpty() && !options->resumeAll) {
-        err << helpText();
-        return kUsageError;
+    if (links.isEmpty() && !line.resumeAll) {
+        standardError().writeLine(translate("DownloadRun", "No link given. See pelumbra-cli --help."));
+        return kUsage;
     }
 
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     DownloadManager manager(services);
-    applyOptions(manager, *options);
+    // Nothing starts before every link is in, so the queue takes them in the order given.
+    manager.holdQueue(true);
+    applyOverrides(manager, line);
 
+    // Reports of hand-offs go to stdout, unless it carries the paths or --quiet asks for silence.
+    QString dropped;
+    QTextStream infos(line.printPath ? stderr : stdout);
+    if (line.quiet)
+        infos.setString(&dropped);
+    QTextStream errors(stderr);
     QList<QUuid> watched;
-    QStringList newLinks;
-    // The same command run again continues from the bytes on disk instead of adding a copy.
-    for (const QString &link : options->links) {
+    int intakeStatus = kDone;
+    int row = 0;
+    for (const QString &link : std::as_const(links)) {
+        // The same command run again continues from the bytes on disk instead of adding a copy;
+        // options given again replace the transfer's own, the others stay.
         if (const std::optional<QUuid> id = unfinishedTransferFor(manager, link)) {
+            manager.setChoices(*id, chosen(line, manager.item(*id)->choices));
+            manager.moveTo(*id, row++);
             manager.resume(*id); // nothing to do for one that is queued already
             appendOnce(watched, *id);
+        } else if (const std::optional<QUuid> added = manager.addTransfer(link, chosen(line), row)) {
+            ++row;
+            watched.append(*added);
         } else {
-            newLinks.append(link);
+            const LinkIntake intake = addLinks(manager, {link}, infos, errors);
+            intakeStatus = std::max(intakeStatus, intake.status);
+            for (const QUuid &id : intake.added)
+                appendOnce(watched, id);
         }
     }
-    if (options->resumeAll) {
+    if (line.resumeAll) {
         QList<QUuid> stopped;
         for (const DownloadItem &item : manager.items()) {
             if (item.status == TransferStatus::Paused || item.status == TransferStatus::Failed)
@@ -85,16 +120,14 @@ int runDownloads(const QStringList &arguments)
             appendOnce(watched, id);
         }
     }
-    const LinkIntake intake = addLinks(manager, newLinks, out, err);
-    out.flush();
-    for (const QUuid &id : intake.added)
-        appendOnce(watched, id);
+    manager.holdQueue(false);
 
-    ProgressView view(manager, ::isatty(STDOUT_FILENO) == 1);
-    const int status = runQueueToEnd(manager, watched, view);
-    if (status == kInterruptedStatus)
+    OutputStream &progress = line.printPath ? standardError() : standardOutput();
+    ProgressView view(manager, progress, line.quiet ? ProgressView::Mode::Silent : ProgressView::modeFor(progress));
+    const int status = runQueueToEnd(manager, watched, view, {line.quiet, line.printPath});
+    if (status == kInterrupted)
         return status;
-    return std::max(status, intake.status);
+    return std::max(status, intakeStatus);
 }
 
 } // namespace pelumbra::cli

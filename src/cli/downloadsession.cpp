@@ -1,6 +1,8 @@
 #include "cli/downloadsession.h"
 
+#include "cli/exitstatus.h"
 #include "cli/interruptwatcher.h"
+#include "cli/outputstream.h"
 #include "cli/progressview.h"
 #include "cli/terminalformat.h"
 #include "manager/downloadmanager.h"
@@ -47,7 +49,7 @@ void pauseEverything(DownloadManager &manager)
 
 } // namespace
 
-int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, ProgressView &view)
+int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, ProgressView &view, Reporting reporting)
 {
     QEventLoop loop;
     QSet<QUuid> reported;
@@ -61,14 +63,16 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             if (!item)
                 continue;
             if (item->status == TransferStatus::Completed) {
-                view.announce(translate("DownloadRun", "Completed: %1 (%2)")
-                                  .arg(QDir(item->destinationFolder).filePath(item->fileName),
-                                       formatBytes(item->receivedBytes)));
+                const QString path = QDir(item->destinationFolder).filePath(item->fileName);
+                if (reporting.printPath)
+                    view.announce(path, &standardOutput());
+                else if (!reporting.quiet)
+                    view.announce(translate("DownloadRun", "Completed: %1 (%2)").arg(path, formatBytes(item->receivedBytes)));
                 reported.insert(id);
             } else if (item->status == TransferStatus::Failed) {
                 view.announce(translate("DownloadRun", "Failed: %1: %2")
                                   .arg(item->fileName, item->errorMessage.value_or(QString())),
-                              true);
+                              &standardError());
                 reported.insert(id);
             }
         }
@@ -108,15 +112,20 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
     reportEndings();
     if (interrupted) {
         view.announce(translate("DownloadRun", "Interrupted: the transfers are paused; run the same command again to continue."),
-                      true);
-        return kInterruptedStatus;
+                      &standardError());
+        return kInterrupted;
     }
+    int status = kDone;
     for (const QUuid &id : watched) {
         const std::optional<DownloadItem> item = manager.item(id);
-        if (!item || item->status != TransferStatus::Completed)
-            return 1;
+        if (item && item->status == TransferStatus::Completed)
+            continue;
+        const int failure = item && item->status == TransferStatus::Failed
+            ? statusForFailure(item->errorMessage.value_or(QString()))
+            : kFailed;
+        status = std::max(status, failure);
     }
-    return 0;
+    return status;
 }
 
 std::optional<QUuid> unfinishedTransferFor(const DownloadManager &manager, const QString &link)

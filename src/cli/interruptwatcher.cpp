@@ -13,6 +13,9 @@ namespace pelumbra::cli {
 
 namespace {
 int g_pipe[2] = {-1, -1};
+// Ctrl-C, a kill, and the terminal closing (the shell sends SIGHUP to its jobs).
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+bool g_installed[NSIG] = {};
 
 extern "C" void onSignal(int)
 {
@@ -34,16 +37,26 @@ InterruptWatcher::InterruptWatcher(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kSignals) {
+        // A signal ignored when the program started stays ignored: under nohup the download
+        // goes on after the terminal closes.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+        g_installed[signal] = true;
+    }
 }
 
 InterruptWatcher::~InterruptWatcher()
 {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kSignals) {
+        if (g_installed[signal])
+            ::sigaction(signal, &action, nullptr);
+        g_installed[signal] = false;
+    }
     delete m_notifier;
     for (int &fd : g_pipe) {
         if (fd >= 0)

@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace pelumbra::cli {
 
-// Turns SIGINT and SIGTERM into a signal on the main thread. The handler only writes one byte
+// Turns SIGINT, SIGTERM and SIGHUP into a signal on the main thread. The handler only writes one byte
 // into a pipe; everything else happens in the event loop. One watcher per process.
 class InterruptWatcher : public QObject
 {

@@ -41,7 +41,7 @@ LinkIntake addLinks(DownloadManager &manager, const QStringList &links, QTextStr
 
         int status = kDone;
         if (!manager.lastError().isEmpty()) {
-            err << manager.lastError() << Qt::endl;
+            err << link << ": " << manager.lastError() << Qt::endl; // named: one of several may be wrong
             status = manager.lastError() == TransferError::unsupportedURL().errorDescription() ? kRefused : kNoClient;
         } else if (!manager.lastInfo().isEmpty()) {
             out << manager.lastInfo() << Qt::endl;

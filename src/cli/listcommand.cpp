@@ -1,12 +1,23 @@
 // pelumbra-cli --list: the list as the application sees it after its start-up (statuses
 // repaired, bytes recounted from the part files), one line per transfer:
-//     6F1C2A3B  Paused           1200 / 5000  movie.mkv
+//     6F1C2A3B  Paused     1.2 kB / 5 kB  https://host/movie.mkv
+//     0A2B4C6D  Completed  42 B           /home/me/Downloads/done.pdf
+// A finished transfer shows its file, any other its link. --json gives the same for scripts.
+#include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/exitstatus.h"
+#include "cli/outputstream.h"
+#include "cli/terminalformat.h"
+#include "cli/transferids.h"
 
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
 
-#include <QTextStream>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -14,58 +25,86 @@ namespace pelumbra::cli {
 
 namespace {
 
-// Columns a text takes in a terminal: East Asian characters take two.
-int displayWidth(const QString& text)
-{
-    int width = 0;
-    for (const QChar c : text)
-        width += c.unicode() >= 0x2E80 && c.unicode() <= 0xFFEF ? 2 : 1;
-    return width;
-}
-
-QString padded(const QString& text, int width)
+QString padded(const QString &text, int width)
 {
     return text + QString(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
 }
 
-QString bytesColumn(const DownloadItem& item)
+QString sizeColumn(const DownloadItem &item)
 {
-    const QString total = item.totalBytes ? QString::number(*item.totalBytes) : QStringLiteral("?");
-    return QStringLiteral("%1 / %2").arg(item.receivedBytes).arg(total);
+    if (item.status == TransferStatus::Completed)
+        return formatBytes(item.receivedBytes);
+    const QString total = item.totalBytes ? formatBytes(*item.totalBytes) : QStringLiteral("?");
+    return formatBytes(item.receivedBytes) + QStringLiteral(" / ") + total;
+}
+
+QString filePath(const DownloadItem &item)
+{
+    return QDir(item.destinationFolder).filePath(item.fileName);
+}
+
+// Links may carry a password: the list shows them without it.
+QString shownLink(const DownloadItem &item)
+{
+    const QUrl url(item.sourceURL);
+    return url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword | QUrl::FullyEncoded)
+                                                      : item.sourceURL;
+}
+
+QJsonObject jsonRecord(const DownloadItem &item)
+{
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(item.id)},
+        {QStringLiteral("shortId"), shortId(item.id)},
+        {QStringLiteral("status"), rawValue(item.status)},
+        {QStringLiteral("label"), label(item.status)},
+        {QStringLiteral("url"), shownLink(item)},
+        {QStringLiteral("fileName"), item.fileName},
+        {QStringLiteral("path"), filePath(item)},
+        {QStringLiteral("receivedBytes"), item.receivedBytes},
+        {QStringLiteral("totalBytes"), item.totalBytes ? QJsonValue(*item.totalBytes) : QJsonValue()},
+        {QStringLiteral("error"), item.errorMessage ? QJsonValue(*item.errorMessage) : QJsonValue()},
+    };
+    return object;
 }
 
 } // namespace
 
-int runList(const QStringList& arguments)
+int runList(const CommandLine &line)
 {
-    QTextStream out(stdout);
-    if (!arguments.isEmpty()) {
-        QTextStream(stderr) << translate("ListCommand", "--list takes no arguments.") << '\n';
-        return 2;
-    }
-
     // The same start-up as the application, but a look only: nothing is started, so the
     // list file is left exactly as it was.
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     const DownloadManager manager(services);
+    const QList<DownloadItem> &items = manager.items();
+    OutputStream &out = standardOutput();
 
-    const QList<DownloadItem>& items = manager.items();
+    if (line.json) {
+        QJsonArray array;
+        for (const DownloadItem &item : items)
+            array.append(jsonRecord(item));
+        out.write(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        return kDone;
+    }
     if (items.isEmpty()) {
-        out << translate("ListCommand", "No transfers.") << '\n';
-        return 0;
+        out.writeLine(translate("ListCommand", "No transfers."));
+        return kDone;
     }
     int labelWidth = 0;
-    int bytesWidth = 0;
-    for (const DownloadItem& item : items) {
+    int sizeWidth = 0;
+    for (const DownloadItem &item : items) {
         labelWidth = std::max(labelWidth, displayWidth(label(item.status)));
-        bytesWidth = std::max(bytesWidth, int(bytesColumn(item).size()));
+        sizeWidth = std::max(sizeWidth, displayWidth(sizeColumn(item)));
     }
-    for (const DownloadItem& item : items) {
-        out << uuidText(item.id).left(8) << "  " << padded(label(item.status), labelWidth) << "  "
-            << bytesColumn(item).rightJustified(bytesWidth) << "  " << item.fileName << '\n';
+    QString text;
+    for (const DownloadItem &item : items) {
+        text += shortId(item.id) + QStringLiteral("  ") + padded(label(item.status), labelWidth) + QStringLiteral("  ")
+            + padded(sizeColumn(item), sizeWidth) + QStringLiteral("  ")
+            + (item.status == TransferStatus::Completed ? filePath(item) : shownLink(item)) + QLatin1Char('\n');
     }
-    return 0;
+    out.write(text);
+    return kDone;
 }
 
 } // namespace pelumbra::cli

@@ -1,35 +1,68 @@
+#include "cli/commandline.h"
 #include "cli/commands.h"
+#include "cli/exitstatus.h"
+#include "cli/outputstream.h"
 #include "platform/instancelock.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
+
+#include <csignal>
+
+namespace {
+extern "C" void ignorePipeSignal(int) {}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    using namespace pelumbra::cli;
+    // A reader that goes away (`pelumbra-cli URL | head -1`) must not end a download: writes
+    // to it fail instead, and the output streams then drop what follows. A handler rather
+    // than SIG_IGN: a handler is reset when a program is started (a P2P client), an ignored
+    // signal would stay ignored in it.
+    struct sigaction action {};
+    action.sa_handler = ignorePipeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelumbra-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELUMBRA_VERSION));
 
-    QStringList arguments = app.arguments().mid(1);
-    const QString first = arguments.value(0);
-    if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
-        QTextStream(stdout) << pelumbra::cli::helpText();
-        return 0;
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("convert"))
+        return runConvert(arguments.mid(1));
+
+    QString error;
+    const std::optional<CommandLine> line = parseCommandLine(arguments, &error);
+    if (!line) {
+        standardError().writeLine(error);
+        return kUsage;
     }
-    if (first == QLatin1String("--version")) {
-        QTextStream(stdout) << "pelumbra-cli " << PELUMBRA_VERSION << '\n';
-        return 0;
+    switch (line->command) {
+    case Command::Help:
+        standardOutput().write(helpText());
+        return kDone;
+    case Command::Version:
+        standardOutput().writeLine(QStringLiteral("pelumbra-cli " PELUMBRA_VERSION));
+        return kDone;
+    default:
+        break;
     }
-    if (first == QLatin1String("convert"))
-        return pelumbra::cli::runConvert(arguments.mid(1));
 
     // The other commands use the list and the preferences: one process per data folder.
     pelumbra::platform::InstanceLock lock;
     if (!lock.tryLock()) {
-        QTextStream(stderr) << lock.message() << '\n';
-        return 3;
+        standardError().writeLine(lock.message());
+        return kInUse;
     }
-    if (first == QLatin1String("--list"))
-        return pelumbra::cli::runList(arguments.mid(1));
-    return pelumbra::cli::runDownloads(arguments);
+    switch (line->command) {
+    case Command::List:
+        return runList(*line);
+    case Command::Remove:
+    case Command::Clear:
+        return runRemove(*line);
+    default:
+        return runDownloads(*line);
+    }
 }

@@ -1,7 +1,10 @@
 #include "cli/progressview.h"
 
+#include "cli/outputstream.h"
 #include "cli/terminalformat.h"
 #include "manager/downloadmanager.h"
+
+#include <QByteArray>
 
 #include <cstdio>
 
@@ -14,73 +17,79 @@ namespace {
 constexpr int kLiveIntervalMs = 250;
 constexpr int kPlainIntervalMs = 3000;
 constexpr int kPlainWidth = 120;
-
-void put(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
+constexpr int kNarrowestTerminal = 8;
 } // namespace
 
-ProgressView::ProgressView(const DownloadManager &manager, bool interactive, QObject *parent)
-    : QObject(parent), m_manager(manager), m_interactive(interactive)
+ProgressView::ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent)
+    : QObject(parent), m_manager(manager), m_stream(stream), m_mode(mode)
 {
-    m_timer.setInterval(interactive ? kLiveIntervalMs : kPlainIntervalMs);
+    if (mode == Mode::Silent)
+        return;
+    m_timer.setInterval(mode == Mode::Live ? kLiveIntervalMs : kPlainIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ProgressView::redraw);
     m_timer.start();
 }
 
+ProgressView::Mode ProgressView::modeFor(const OutputStream &stream)
+{
+    const QByteArray term = qgetenv("TERM");
+    if (!stream.isTerminal() || term.isEmpty() || term == "dumb")
+        return Mode::Plain;
+    return Mode::Live;
+}
+
 int ProgressView::terminalWidth() const
 {
+    if (m_mode != Mode::Live)
+        return kPlainWidth;
     winsize size {};
-    if (m_interactive && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
-        return size.ws_col - 1;
-    return kPlainWidth;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::isatty(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+            // The last column is left free: a terminal may wrap a line that fills it.
+            return std::max(int(size.ws_col) - 1, kNarrowestTerminal);
+    }
+    return 79;
 }
 
 void ProgressView::eraseLiveLines()
 {
     if (m_liveLines > 0)
-        std::fprintf(stdout, "\x1b[%dF\x1b[J", m_liveLines); // up to the first live line, clear below
+        m_stream.write(QStringLiteral("\x1b[%1F\x1b[J").arg(m_liveLines)); // up to the first live line, clear below
     m_liveLines = 0;
 }
 
 void ProgressView::redraw()
 {
+    if (m_mode == Mode::Silent || m_stream.isClosed())
+        return;
     const int width = terminalWidth();
     QString lines;
     int count = 0;
     for (const DownloadItem &item : m_manager.items()) {
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
-        lines += progressLine(item, width) + QLatin1Char('\n');
+        lines += progressLine(item, width, m_manager.isJoining(item.id)) + QLatin1Char('\n');
         ++count;
     }
-    if (m_interactive) {
+    if (m_mode == Mode::Live) {
         eraseLiveLines();
         m_liveLines = count;
     }
-    put(stdout, lines);
-    std::fflush(stdout);
+    m_stream.write(lines);
 }
 
-void ProgressView::announce(const QString &text, bool error)
+void ProgressView::announce(const QString &text, OutputStream *stream)
 {
-    if (m_interactive) {
+    if (m_mode == Mode::Live)
         eraseLiveLines();
-        std::fflush(stdout);
-    }
-    put(error ? stderr : stdout, text + QLatin1Char('\n'));
-    std::fflush(error ? stderr : stdout);
+    (stream ? *stream : m_stream).writeLine(text);
 }
 
 void ProgressView::close()
 {
     m_timer.stop();
-    if (m_interactive) {
+    if (m_mode == Mode::Live)
         eraseLiveLines();
-        std::fflush(stdout);
-    }
 }
 
 } // namespace pelumbra::cli

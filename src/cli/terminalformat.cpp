@@ -35,11 +35,50 @@ QString percentText(const DownloadItem &item)
     return QString::asprintf("%.1f%%", fraction * 100.0);
 }
 
-QString progressLine(const DownloadItem &item, int width)
+int displayWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate() || c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+            || (u >= 0xFFE0 && u <= 0xFFE6) || c.isHighSurrogate();
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QString elided(const QString &text, int columns)
+{
+    if (displayWidth(text) <= columns)
+        return text;
+    if (columns <= 0)
+        return QString();
+    QString kept;
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair stays whole.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString piece = text.mid(i, length);
+        const int pieceWidth = displayWidth(piece);
+        if (width + pieceWidth > columns - 1)
+            break;
+        kept += piece;
+        width += pieceWidth;
+        i += length - 1;
+    }
+    return kept + QChar(0x2026);
+}
+
+QString progressLine(const DownloadItem &item, int width, bool joining)
 {
     QStringList parts;
     if (item.status == TransferStatus::Checking) {
         parts << translate("TerminalProgress", "checking the server");
+    } else if (joining) {
+        parts << translate("TerminalProgress", "joining the parts") << formatBytes(item.receivedBytes);
     } else {
         const QString percent = percentText(item);
         if (!percent.isEmpty())
@@ -52,12 +91,15 @@ QString progressLine(const DownloadItem &item, int width)
         parts << (connections == 1 ? translate("TerminalProgress", "1 connection")
                                    : translate("TerminalProgress", "%1 connections").arg(connections));
     }
-    const QString tail = QStringLiteral("  ") + parts.join(QStringLiteral("  "));
-    const qsizetype room = std::max<qsizetype>(width - tail.size(), 12);
-    QString name = item.fileName;
-    if (name.size() > room)
-        name = name.left(room - 1) + QChar(0x2026);
-    return name + tail;
+    // The name keeps at least a few columns; figures go from the end until the rest fits.
+    constexpr int kNameColumns = 10;
+    const QString separator = QStringLiteral("  ");
+    const auto tail = [&] { return parts.isEmpty() ? QString() : separator + parts.join(separator); };
+    while (parts.size() > 1 && displayWidth(tail()) > width - kNameColumns)
+        parts.removeLast();
+    const QString figures = tail();
+    const int room = std::max(width - displayWidth(figures), 1);
+    return elided(elided(item.fileName, room) + figures, width);
 }
 
 } // namespace pelumbra::cli

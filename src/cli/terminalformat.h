@@ -13,8 +13,14 @@ QString formatRemaining(const DownloadItem &item);
 // "45.2%" of the known size; empty when the size is unknown.
 QString percentText(const DownloadItem &item);
 
-// One transfer's status line: name, percent, bytes, speed, time left and connections,
-// with the name shortened so that the line fits `width` characters.
-QString progressLine(const DownloadItem &item, int width);
+// Columns a text takes in a terminal: East Asian wide characters take two.
+int displayWidth(const QString &text);
+// The text cut to at most `columns` columns, an ellipsis marking the cut.
+QString elided(const QString &text, int columns);
+
+// One transfer's status line: name, percent, bytes, speed, time left and connections, or the
+// join of its parts. Never wider than `width` columns: the name is shortened first, then the
+// least needed figures are dropped, so a redraw never wraps.
+QString progressLine(const DownloadItem &item, int width, bool joining = false);
 
 } // namespace pelumbra::cli

@@ -152,6 +152,26 @@ public:
     void overrideMinimumSegmentSizeMB(int megabytes);
     void overrideDestinationFolder(const QString &path);
 
+    // --- a transfer's own choices and the command line's order (pelumbra-cli) -----------
+    // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
+    // and writes the list, but starts nothing: the caller pumps the queue (releasing a hold,
+    // or a setter that pumps). None, with nothing changed, for any other text.
+    std::optional<QUuid> addTransfer(const QString &text, const TransferChoices &choices, int row);
+    // Replaces the choices of a transfer; a new file name choice renames a transfer that has
+    // no bytes yet. Writes the list.
+    void setChoices(const QUuid &id, const TransferChoices &choices);
+    // Moves a record to `row` (bounded to the list), the others keeping their order: the list
+    // order is the queue order.
+    void moveTo(const QUuid &id, int row);
+    // While held nothing starts; releasing the hold pumps the queue.
+    void holdQueue(bool held);
+    // What a run of this record uses: its own choice, else the setting in force.
+    QString folderFor(const DownloadItem &item) const;
+    int connectionsFor(const DownloadItem &item) const;
+    int minimumSegmentSizeFor(const DownloadItem &item) const;
+    // True while the transfer's downloaded parts are being joined into its file.
+    bool isJoining(const QUuid &id) const;
+
     // --- progress (main thread, one call per worker report) ---------------------------
     void recordProgress(const QUuid &id, qint64 segment, qint64 delta);
 
@@ -185,6 +205,8 @@ private:
     std::optional<QList<DownloadItem>> readList() const;
     void setAsideUnreadableList() const;
     DownloadItem repairedAtStartup(DownloadItem item) const;
+    // A new queued record for a direct link, named and placed by its choices and the settings.
+    DownloadItem newTransfer(const QString &link, const QUrl &url, const TransferChoices &choices) const;
 
     // Every change of `m_items` goes through these, so observers hear of each one.
     void insertItem(int row, const DownloadItem &item);
@@ -230,6 +252,7 @@ private:
 
     QString m_baseDirectory;
     QString m_recordsURL;
+    bool m_queueHeld = false;
 };
 
 } // namespace pelumbra

@@ -55,7 +55,10 @@ void TransferRun::probeEnded(const ProbeResult &result)
         record.spans.clear();
         record.receivedBytes = 0;
     }
-    if (result.suggestedName && record.receivedBytes == 0) {
+    record.destinationFolder = m_manager->folderFor(record);
+    // A name the user chose stays; otherwise the server's proposal is taken in the folder the
+    // file goes to.
+    if (result.suggestedName && record.receivedBytes == 0 && !record.choices.fileName) {
         record.fileName = m_manager->uniqueName(DownloadManager::safeFileName(*result.suggestedName),
                                                 record.destinationFolder, m_id);
     }
@@ -63,12 +66,11 @@ void TransferRun::probeEnded(const ProbeResult &result)
     record.rangeSupported = result.supportsRanges;
     record.etag = result.etag;
     record.lastModified = result.lastModified;
-    record.destinationFolder = m_manager->destinationFolder();
-    record.connectionCount = m_manager->connectionsPerFile();
+    record.connectionCount = m_manager->connectionsFor(record);
     // The spans of a transfer never change while its data on disk is valid.
     if (record.spans.isEmpty()) {
-        record.spans = planSpans(record.totalBytes, result.supportsRanges, m_manager->connectionsPerFile(),
-                                 m_manager->minimumSegmentSizeMB());
+        record.spans = planSpans(record.totalBytes, result.supportsRanges, int(record.connectionCount),
+                                 m_manager->minimumSegmentSizeFor(record));
     }
 
     const bool useRange = record.rangeSupported.value_or(false);

@@ -66,19 +66,36 @@ void DownloadManager::add(const QString &text)
     setLastError(QString());
     setLastInfo(QString());
 
-    const QString proposed = lastPathComponent(link->url);
-    DownloadItem item;
-    item.id = QUuid::createUuid();
-    item.sourceURL = link->text;
-    item.fileName = uniqueName(safeFileName(proposed.isEmpty() ? QStringLiteral("download") : proposed),
-                               m_destinationFolder, std::nullopt);
-    item.destinationFolder = m_destinationFolder;
-    item.status = TransferStatus::Queued;
-    item.connectionCount = m_connectionsPerFile;
-    insertItem(0, item);
+    insertItem(0, newTransfer(link->text, link->url, {}));
 
     persist();
     pumpQueue();
+}
+
+DownloadItem DownloadManager::newTransfer(const QString &link, const QUrl &url, const TransferChoices &choices) const
+{
+    const QString proposed = choices.fileName.value_or(lastPathComponent(url));
+    DownloadItem item;
+    item.id = QUuid::createUuid();
+    item.sourceURL = link;
+    item.choices = choices;
+    item.destinationFolder = folderFor(item);
+    item.fileName = uniqueName(safeFileName(proposed.isEmpty() ? QStringLiteral("download") : proposed),
+                               item.destinationFolder, std::nullopt);
+    item.status = TransferStatus::Queued;
+    item.connectionCount = connectionsFor(item);
+    return item;
+}
+
+std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row)
+{
+    const std::optional<LenientLink> link = parseLenientLink(text.trimmed());
+    if (!link || !isDirectLink(link->url))
+        return std::nullopt;
+    const DownloadItem item = newTransfer(link->text, link->url, choices);
+    insertItem(row, item);
+    persist();
+    return item.id;
 }
 
 std::optional<QString> DownloadManager::localTorrentURL(const QString &text) const

@@ -15,6 +15,8 @@ bool isActive(TransferStatus status)
 
 void DownloadManager::pumpQueue()
 {
+    if (m_queueHeld)
+        return;
     qsizetype active = 0;
     for (const DownloadItem &record : std::as_const(m_items))
         active += isActive(record.status) ? 1 : 0;
@@ -75,7 +77,7 @@ void DownloadManager::resume(const QUuid &id)
         return;
     record.status = TransferStatus::Queued;
     record.errorMessage.reset();
-    record.connectionCount = m_connectionsPerFile;
+    record.connectionCount = connectionsFor(record);
     updateItem(*row, record);
     persist();
     pumpQueue();

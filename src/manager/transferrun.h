@@ -39,6 +39,7 @@ public:
     bool isCancelled() const { return m_cancelled; }
     // True while its workers or its merge may still write into the part folder.
     bool isWritingParts() const { return m_runningWorkers > 0 || m_joining; }
+    bool isJoining() const { return m_joining; }
 
 signals:
     // The workers and the merge have all ended: nothing of this run writes any more.

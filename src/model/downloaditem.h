@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/bytespan.h"
+#include "model/transferchoices.h"
 #include "model/transferstatus.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ struct DownloadItem
     QList<ByteSpan> spans;
     qint64 connectionCount = 0;
     std::optional<QString> errorMessage;
+    TransferChoices choices; // stored only when some choice was made
 };
 
 // Canonical upper-case UUID text (36 characters), as stored and as part folders are named.

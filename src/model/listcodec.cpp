@@ -6,7 +6,9 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pelumbra::ListCodec {
 
@@ -19,6 +21,21 @@ QJsonObject spanObject(const ByteSpan& span)
     QJsonObject object { { QStringLiteral("index"), span.index }, { QStringLiteral("start"), span.start } };
     if (span.end)
         object.insert(QStringLiteral("end"), *span.end);
+    return object;
+}
+
+// The transfer's own choices, under keys of their own, each only when present.
+QJsonObject choicesObject(const TransferChoices& choices)
+{
+    QJsonObject object;
+    if (choices.folder)
+        object.insert(QStringLiteral("folder"), *choices.folder);
+    if (choices.fileName)
+        object.insert(QStringLiteral("fileName"), *choices.fileName);
+    if (choices.connections)
+        object.insert(QStringLiteral("connections"), *choices.connections);
+    if (choices.minimumSegmentSizeMB)
+        object.insert(QStringLiteral("minimumSegmentSizeMB"), *choices.minimumSegmentSizeMB);
     return object;
 }
 
@@ -49,6 +66,9 @@ QJsonObject recordObject(const DownloadItem& item)
         object.insert(QStringLiteral("lastModified"), *item.lastModified);
     if (item.errorMessage)
         object.insert(QStringLiteral("errorMessage"), *item.errorMessage);
+    // A newer key: readers that do not know it ignore it, and a record without it has no choices.
+    if (!item.choices.isEmpty())
+        object.insert(QStringLiteral("choices"), choicesObject(item.choices));
     return object;
 }
 
@@ -102,6 +122,14 @@ public:
         return check(whole) ? std::optional(first) : std::nullopt;
     }
 
+    std::optional<QJsonObject> optionalObject(const char* key)
+    {
+        const QJsonValue value = field(key);
+        if (isAbsent(value))
+            return std::nullopt;
+        return check(value.isObject()) ? std::optional(value.toObject()) : std::nullopt;
+    }
+
     std::optional<bool> optionalBoolean(const char* key)
     {
         const QJsonValue value = field(key);
@@ -149,6 +177,25 @@ std::optional<ByteSpan> readSpan(const QJsonValue& value)
     return span;
 }
 
+std::optional<TransferChoices> readChoices(const QJsonObject& object)
+{
+    FieldReader reader(object);
+    TransferChoices choices;
+    choices.folder = reader.optionalString("folder");
+    choices.fileName = reader.optionalString("fileName");
+    const std::optional<qint64> connections = reader.optionalInteger("connections");
+    const std::optional<qint64> segmentSize = reader.optionalInteger("minimumSegmentSizeMB");
+    if (!reader.ok())
+        return std::nullopt;
+    // The manager bounds both when it uses them; here they only have to fit.
+    const auto fitted = [](qint64 value) { return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max())); };
+    if (connections)
+        choices.connections = fitted(*connections);
+    if (segmentSize)
+        choices.minimumSegmentSizeMB = fitted(*segmentSize);
+    return choices;
+}
+
 std::optional<DownloadItem> readRecord(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -169,8 +216,15 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
     const QJsonArray spans = reader.array("spans");
     item.connectionCount = reader.integer("connectionCount");
     item.errorMessage = reader.optionalString("errorMessage");
+    const std::optional<QJsonObject> choices = reader.optionalObject("choices");
     if (!reader.ok() || !id || !status)
         return std::nullopt;
+    if (choices) {
+        const std::optional<TransferChoices> read = readChoices(*choices);
+        if (!read)
+            return std::nullopt;
+        item.choices = *read;
+    }
     item.id = *id;
     item.status = *status;
     for (const QJsonValue& spanValue : spans) {

@@ -1,5 +1,6 @@
 // pelumbra-cli downloading for real: nginx and the scripted server on loopback, the command
 // in a home of its own.
+#include "clirunner.h"
 #include "model/listcodec.h"
 #include "model/transfererror.h"
 #include "support/nginxserver.h"
@@ -10,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,89 +25,20 @@ namespace {
 class CliDownload : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    QString downloads() const { return home.downloads(); }
+    QList<DownloadItem> list() const { return home.list(); }
+    static QByteArray read(const QString &path) { return CliHome::readFile(path); }
+    void start(QProcess &process, const QStringList &arguments) const { home.start(process, arguments); }
+    CliResult run(const QStringList &arguments, const QByteArray &input = QByteArray()) const
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        const auto folder = [this](const char *name, const QString &sub) {
-            const QString path = m_home.filePath(sub);
-            QDir().mkpath(path);
-            m_environment.insert(QString::fromLatin1(name), path);
-        };
-        folder("HOME", QStringLiteral("."));
-        folder("XDG_DATA_HOME", QStringLiteral(".local/share"));
-        folder("XDG_CONFIG_HOME", QStringLiteral(".config"));
-        folder("XDG_CACHE_HOME", QStringLiteral(".cache"));
-        m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                             QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus")));
+        return home.run(arguments, input);
     }
-
-    QString downloads() const { return m_home.filePath(QStringLiteral("out")); }
-    QString partials() const { return m_home.filePath(QStringLiteral(".local/share/Pelumbra/partials")); }
-
-    static QByteArray randomBytes(qint64 size)
-    {
-        QByteArray bytes(size, Qt::Uninitialized);
-        QRandomGenerator generator(11);
-        for (char &byte : bytes)
-            byte = char(generator.generate() & 0xff);
-        return bytes;
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QList<DownloadItem> list() const
-    {
-        return ListCodec::decode(read(m_home.filePath(QStringLiteral(".local/share/Pelumbra/downloads.json"))))
-            .value_or(QList<DownloadItem>());
-    }
-
-    void start(QProcess &process, const QStringList &arguments) const
-    {
-        process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral(PELUMBRA_CLI_PATH), arguments);
-        ASSERT_TRUE(process.waitForStarted());
-    }
-
-    struct Outcome
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Outcome run(const QStringList &arguments) const
-    {
-        QProcess process;
-        start(process, arguments);
-        // Waiting with the event loop running: nothing here needs it, but it costs nothing.
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "pelumbra-cli did not finish";
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    // Bytes in the part files of the one transfer of the list.
-    qint64 bytesInPartFiles() const
-    {
-        qint64 total = 0;
-        QDir folder(partials());
-        for (const QString &transfer : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QFileInfo &part : QDir(folder.filePath(transfer)).entryInfoList({QStringLiteral("part-*.tmp")}))
-                total += part.size();
-        return total;
-    }
+    qint64 bytesInPartFiles() const { return home.bytesInPartFiles(); }
 
     // Every answer of the scripted server dribbles out slowly, so a download is caught mid-way.
-    void throttle(ScriptedServer &server, bool slow)
+    static void throttle(ScriptedServer &server, bool slow)
     {
         server.setHook([&server, slow](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
             ScriptedReply reply = server.fileReply(request);
@@ -118,8 +50,15 @@ protected:
         });
     }
 
-    QTemporaryDir m_home{temporaryHome() + QStringLiteral("/cli-home-XXXXXX")};
-    QProcessEnvironment m_environment;
+    static ServedFile servedFile(qint64 size, quint32 seed = 11)
+    {
+        ServedFile file;
+        file.content = randomBytes(size, seed);
+        file.etag = "\"e" + QByteArray::number(seed) + '"';
+        return file;
+    }
+
+    CliHome home;
 };
 
 TEST_F(CliDownload, DownloadsFromNginxByteIdenticalWithoutStoringItsOptions)
@@ -136,7 +75,7 @@ TEST_F(CliDownload, DownloadsFromNginxByteIdenticalWithoutStoringItsOptions)
     NginxServer nginx(served.path());
     ASSERT_TRUE(nginx.isRunning()) << nginx.errorText().toStdString();
 
-    const Outcome outcome = run({QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("--output-dir"), downloads(),
+    const CliResult outcome = run({QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("--output-dir"), downloads(),
                                  nginx.url(QStringLiteral("/release.tar")).toString()});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("release.tar"))) == content);
@@ -145,32 +84,9 @@ TEST_F(CliDownload, DownloadsFromNginxByteIdenticalWithoutStoringItsOptions)
     EXPECT_EQ(list().first().spans.size(), 4);
     EXPECT_EQ(list().first().status, TransferStatus::Completed);
     // Options hold for this run only.
-    const QByteArray settings = read(m_home.filePath(QStringLiteral(".config/Pelumbra/Pelumbra.conf")));
+    const QByteArray settings = read(home.path() + QStringLiteral("/.config/Pelumbra/Pelumbra.conf"));
     EXPECT_FALSE(settings.contains("connectionsPerFile"));
     EXPECT_FALSE(settings.contains("destinationFolder"));
-}
-
-TEST_F(CliDownload, FailureExitsWithOneAndTheMessageOnStderr)
-{
-    ScriptedServer server;
-    const Outcome outcome = run({QStringLiteral("-d"), downloads(), server.url("/missing.bin").toString()});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(outcome.err.contains(TransferError::rejectedStatus(404).errorDescription())) << outcome.err.toStdString();
-    ASSERT_EQ(list().size(), 1);
-    EXPECT_EQ(list().first().status, TransferStatus::Failed);
-}
-
-TEST_F(CliDownload, BadOptionsAreUsageErrors)
-{
-    for (const QStringList &arguments : {QStringList{QStringLiteral("-c"), QStringLiteral("many"), QStringLiteral("http://127.0.0.1:9/x")},
-                                         QStringList{QStringLiteral("--no-such-option"), QStringLiteral("http://127.0.0.1:9/x")},
-                                         QStringList{}}) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.exitCode, 2);
-        EXPECT_FALSE(outcome.err.isEmpty());
-    }
-    EXPECT_TRUE(list().isEmpty());
 }
 
 TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
@@ -195,7 +111,7 @@ TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
 
     throttle(server, false);
     const int before = server.requestCount();
-    const Outcome second = run(arguments);
+    const CliResult second = run(arguments);
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("movie.mkv"))) == content);
     ASSERT_EQ(list().size(), 1) << "the same link resumes the transfer instead of adding a copy";
@@ -214,30 +130,172 @@ TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
     EXPECT_EQ(asked, content.size() - kept);
 }
 
-TEST_F(CliDownload, InterruptPausesWritesTheListAndResumeFinishes)
+TEST_F(CliDownload, InterruptOrHangupPausesAndResumeKeepsTheTransfersOwnFolderAndOptions)
+{
+    // Ctrl-C and the terminal closing pause alike; --resume without options then finishes the
+    // file in the folder and with the connections the first run was given.
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGHUP");
+        CliHome fresh;
+        ScriptedServer server;
+        const ServedFile file = servedFile(1'200'000);
+        server.serve("/image.iso", file);
+        throttle(server, true);
+        const QString folder = fresh.path() + QStringLiteral("/chosen");
+
+        QProcess process;
+        fresh.start(process, {QStringLiteral("-c3"), QStringLiteral("--output-dir=") + folder, server.url("/image.iso").toString()});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.bytesInPartFiles() > 0; }, 20000));
+        ::kill(pid_t(process.processId()), signal);
+        const CliResult stopped = CliHome::finish(process, 10000);
+        EXPECT_EQ(stopped.exitCode, 130) << stopped.err.toStdString();
+        ASSERT_EQ(fresh.list().size(), 1);
+        EXPECT_EQ(fresh.list().first().status, TransferStatus::Paused);
+        EXPECT_GT(fresh.list().first().receivedBytes, 0);
+
+        throttle(server, false);
+        const CliResult resumed = fresh.run({QStringLiteral("--resume")});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+        EXPECT_TRUE(CliHome::readFile(folder + QStringLiteral("/image.iso")) == file.content);
+        ASSERT_EQ(fresh.list().size(), 1);
+        EXPECT_EQ(fresh.list().first().spans.size(), 3);
+        EXPECT_EQ(fresh.list().first().connectionCount, 3);
+    }
+}
+
+TEST_F(CliDownload, ARerunKeepsTheFolderOfTheFirstRun)
 {
     ScriptedServer server;
-    ServedFile file;
-    file.content = randomBytes(1'000'000);
-    file.etag = "\"i1\"";
-    server.serve("/image.iso", file);
+    server.setHook([](const ReceivedRequest &) {
+        ScriptedReply refused;
+        refused.status = 503;
+        return std::optional(refused);
+    });
+    const QString link = server.url("/later.bin").toString();
+    const QString folder = home.path() + QStringLiteral("/kept");
+    EXPECT_EQ(run({QStringLiteral("-d"), folder, link}).exitCode, 5);
+
+    const ServedFile file = servedFile(300'000);
+    server.serve("/later.bin", file);
+    server.setHook({});
+    const CliResult again = run({link, QStringLiteral("--print-path")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, folder + QStringLiteral("/later.bin\n"));
+    EXPECT_EQ(list().size(), 1);
+}
+
+TEST_F(CliDownload, LinksStartInTheOrderGiven)
+{
+    ScriptedServer server;
+    QStringList arguments{QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-d"), downloads()};
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray path = "/f" + QByteArray::number(i);
+        server.serve(path, servedFile(2000, quint32(i)));
+        arguments << server.url(path).toString();
+    }
+    const CliResult result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QList<QByteArray> order;
+    for (const ReceivedRequest &request : server.requests()) {
+        if (!order.contains(request.target))
+            order.append(request.target);
+    }
+    EXPECT_EQ(order, (QList<QByteArray>{"/f1", "/f2", "/f3", "/f4", "/f5"}));
+    // The list shows them in the same order, at its top.
+    QStringList names;
+    for (const DownloadItem &item : list())
+        names.append(item.fileName);
+    EXPECT_EQ(names, (QStringList{"f1", "f2", "f3", "f4", "f5"}));
+}
+
+TEST_F(CliDownload, OutputNameInputFileAndPrintPath)
+{
+    ScriptedServer server;
+    for (const char *path : {"/a.bin", "/b.bin", "/c.bin"})
+        server.serve(path, servedFile(40'000));
+    const QString folder = downloads();
+    QDir().mkpath(folder);
+    CliHome::writeFile(folder + QStringLiteral("/taken.iso"), "mine");
+
+    struct Case
+    {
+        const char *question;
+        QStringList arguments;
+        QByteArray input;
+        QStringList paths; // printed, relative to the folder
+    };
+    const QString a = server.url("/a.bin").toString();
+    const QString b = server.url("/b.bin").toString();
+    const QString c = server.url("/c.bin").toString();
+    CliHome::writeFile(home.path() + QStringLiteral("/links.txt"), ("# my links\n\n  " + b + "  \n" + c + "\n").toUtf8());
+    const Case cases[] = {
+        {"-o names the file", {QStringLiteral("-o"), QStringLiteral("named.iso"), a}, {}, {QStringLiteral("named.iso")}},
+        {"a taken name is never replaced", {QStringLiteral("--output=taken.iso"), a}, {}, {QStringLiteral("taken (2).iso")}},
+        {"-i reads a file, comments and blanks skipped",
+         {QStringLiteral("-i"), home.path() + QStringLiteral("/links.txt")},
+         {},
+         {QStringLiteral("b.bin"), QStringLiteral("c.bin")}},
+        {"-i - reads stdin, after the links of the command line",
+         {a, QStringLiteral("-i-")},
+         (b + "\n# skipped\n").toUtf8(),
+         {QStringLiteral("a.bin"), QStringLiteral("b.bin")}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.question);
+        // Each case adds new transfers: the list is emptied in between.
+        QFile::remove(home.listPath());
+        const CliResult result = run(QStringList{QStringLiteral("--print-path"), QStringLiteral("-d"), folder} + item.arguments,
+                                     item.input);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        // One path a line, in the order the files finish.
+        QStringList printed = result.out.split(QLatin1Char('\n'));
+        EXPECT_EQ(printed.takeLast(), QString());
+        printed.sort();
+        QStringList expected;
+        for (const QString &name : item.paths)
+            expected << folder + QLatin1Char('/') + name;
+        EXPECT_EQ(printed, expected);
+        for (const QString &name : item.paths)
+            EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + name).size(), 40'000) << name.toStdString();
+        for (const QString &name : item.paths)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+    EXPECT_EQ(read(folder + QStringLiteral("/taken.iso")), QByteArray("mine"));
+}
+
+TEST_F(CliDownload, QuietPrintsNothingButErrors)
+{
+    ScriptedServer server;
+    server.serve("/ok.bin", servedFile(10'000));
+    const CliResult done = run({QStringLiteral("-q"), QStringLiteral("-d"), downloads(), server.url("/ok.bin").toString()});
+    EXPECT_EQ(done.exitCode, 0);
+    EXPECT_EQ(done.out, QString());
+    EXPECT_EQ(done.err, QString());
+    const CliResult failed = run({QStringLiteral("--quiet"), QStringLiteral("-d"), downloads(), server.url("/gone.bin").toString()});
+    EXPECT_EQ(failed.exitCode, 5);
+    EXPECT_EQ(failed.out, QString());
+    EXPECT_TRUE(failed.err.contains(TransferError::rejectedStatus(404).errorDescription())) << failed.err.toStdString();
+}
+
+TEST_F(CliDownload, AClosedStdoutNeverStopsTheDownload)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        GTEST_SKIP() << "no bash";
+    ScriptedServer server;
+    const ServedFile file = servedFile(600'000);
+    server.serve("/piped.iso", file);
     throttle(server, true);
-
-    QProcess process;
-    start(process, {QStringLiteral("-d"), downloads(), server.url("/image.iso").toString()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesInPartFiles() > 0; }, 20000));
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(5000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 130);
+    // `head -c 0` leaves at once: every line the command writes meets a closed pipe.
+    QProcess shell;
+    shell.setProcessEnvironment(home.environment());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" | head -c 0; exit ${PIPESTATUS[0]}"),
+                                          QStringLiteral(PELUMBRA_CLI_PATH), QStringLiteral("-d"), downloads(),
+                                          server.url("/piped.iso").toString()});
+    const CliResult result = CliHome::finish(shell);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(read(downloads() + QStringLiteral("/piped.iso")) == file.content);
     ASSERT_EQ(list().size(), 1);
-    EXPECT_EQ(list().first().status, TransferStatus::Paused);
-    EXPECT_GT(list().first().receivedBytes, 0);
-
-    throttle(server, false);
-    const Outcome resumed = run({QStringLiteral("--resume"), QStringLiteral("-d"), downloads()});
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
-    EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("image.iso"))) == file.content);
+    EXPECT_EQ(list().first().status, TransferStatus::Completed);
 }
 
 } // namespace

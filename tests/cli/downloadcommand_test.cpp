@@ -1,3 +1,4 @@
+#include "clirunner.h"
 #include "support/argumentrecorder.h"
 #include "support/printers.h"
 #include "support/testenvironment.h"
@@ -5,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -28,43 +27,13 @@ const QString kMagnet = QStringLiteral(
     "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=Debian%2012&tr=udp%3A%2F%2F127.0.0.1%3A6969");
 const QString kEd2kLink = QStringLiteral("ed2k://|file|debian.iso|1024|0123456789ABCDEF0123456789ABCDEF|/");
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// pelumbra-cli in a home of its own: its own XDG folders, no system applications, no
-// display and no session bus, so only what a test registers can answer.
+// The command in a home of its own: only what a test registers there can answer.
 class DownloadCommand : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "XDG_RUNTIME_DIR"})
-            m_environment.remove(QString::fromLatin1(name));
-        const auto folder = [this](const char *name, const QString &sub) {
-            const QString path = m_home.filePath(sub);
-            QDir().mkpath(path);
-            m_environment.insert(QString::fromLatin1(name), path);
-        };
-        folder("HOME", QStringLiteral("."));
-        folder("XDG_DATA_HOME", QStringLiteral(".local/share"));
-        folder("XDG_CONFIG_HOME", QStringLiteral(".config"));
-        folder("XDG_CACHE_HOME", QStringLiteral(".cache"));
-        folder("XDG_STATE_HOME", QStringLiteral(".local/state"));
-        folder("XDG_DATA_DIRS", QStringLiteral("system/share"));
-        folder("XDG_CONFIG_DIRS", QStringLiteral("system/etc"));
-        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                             QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-session-bus")));
-        m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
 
-    QString dataHome() const { return m_home.filePath(QStringLiteral(".local/share")); }
+    QString dataHome() const { return m_home.dataHome(); }
     QString home() const { return m_home.path(); }
 
     // The eD2k client's system location would be used before ours.
@@ -72,30 +41,20 @@ protected:
 
     bool registerHandler(const test::TestHandler &handler, const QString &mimeType) const
     {
-        return handler.registerFor(mimeType, m_environment);
+        return handler.registerFor(mimeType, m_home.environment());
     }
 
-    CliRun run(const QStringList &arguments) const
+    // What the command wrote, without the final line break.
+    test::CliResult run(const QStringList &arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.setWorkingDirectory(home());
-        process.start(QStringLiteral(PELUMBRA_CLI_PATH), arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "pelumbra-cli did not finish";
-            return {};
-        }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+        test::CliResult result = m_home.run(arguments);
+        result.out = result.out.trimmed();
+        result.err = result.err.trimmed();
+        return result;
     }
 
 private:
-    QTemporaryDir m_home{test::temporaryHome() + QStringLiteral("/cli-home-XXXXXX")};
-    QProcessEnvironment m_environment;
+    test::CliHome m_home;
 };
 
 TEST_F(DownloadCommand, MagnetLinkReachesTheDefaultHandlerAsItsOnlyArgument)
@@ -103,7 +62,7 @@ TEST_F(DownloadCommand, MagnetLinkReachesTheDefaultHandlerAsItsOnlyArgument)
     const test::TestHandler handler(dataHome());
     ASSERT_TRUE(registerHandler(handler, QStringLiteral("x-scheme-handler/magnet")));
 
-    const CliRun result = run({kMagnet});
+    const test::CliResult result = run({kMagnet});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, kMessage2);
     EXPECT_EQ(result.err, QString());
@@ -120,7 +79,7 @@ TEST_F(DownloadCommand, LocalTorrentFileReachesTheApplicationForTorrents)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const CliRun result = run({torrent});
+    const test::CliResult result = run({torrent});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, kMessage2);
     // GIO gives a local file to a "%u" handler as its path.
@@ -150,9 +109,9 @@ TEST_F(DownloadCommand, NoClientAndRefusedLinksAreReported)
         GTEST_SKIP() << "an eD2k client is installed at the system location";
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.question);
-        const CliRun result = run({c.link});
+        const test::CliResult result = run({c.link});
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.err, c.link + QStringLiteral(": ") + c.error) << "the message names the link";
         EXPECT_EQ(result.out, QString());
     }
 }
@@ -163,7 +122,7 @@ TEST_F(DownloadCommand, Ed2kLinkStartsTheClientInTheHomeFolderAndWaitsForIt)
         GTEST_SKIP() << "an eD2k client is installed at the system location";
     const test::ArgumentRecorder amule(home() + QStringLiteral("/.local/bin/amule"));
 
-    const CliRun result = run({kEd2kLink});
+    const test::CliResult result = run({kEd2kLink});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, kMessage7);
     EXPECT_EQ(amule.waitForArguments(), QStringList{kEd2kLink});
@@ -175,9 +134,9 @@ TEST_F(DownloadCommand, Ed2kClientThatCannotStartIsReported)
         GTEST_SKIP() << "an eD2k client is installed at the system location";
     const test::ArgumentRecorder amule(home() + QStringLiteral("/.local/bin/amule"), /*executable=*/false);
 
-    const CliRun result = run({kEd2kLink});
+    const test::CliResult result = run({kEd2kLink});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, kMessage6);
+    EXPECT_EQ(result.err, kEd2kLink + QStringLiteral(": ") + kMessage6);
     EXPECT_FALSE(amule.wasRun());
 }
 
@@ -186,10 +145,10 @@ TEST_F(DownloadCommand, SeveralLinksReportEachAndTheWorstOutcomeDecides)
     const test::TestHandler handler(dataHome());
     ASSERT_TRUE(registerHandler(handler, QStringLiteral("x-scheme-handler/magnet")));
 
-    const CliRun result = run({kMagnet, QStringLiteral("not a link")});
+    const test::CliResult result = run({kMagnet, QStringLiteral("not a link")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, kMessage2);
-    EXPECT_EQ(result.err, kUnsupported);
+    EXPECT_EQ(result.err, QStringLiteral("not a link: ") + kUnsupported);
 }
 
 TEST_F(DownloadCommand, OptionsAndEmptyCommandLinesAreUsageErrors)
@@ -197,13 +156,13 @@ TEST_F(DownloadCommand, OptionsAndEmptyCommandLinesAreUsageErrors)
     const QStringList kArgumentLists[] = {{QStringLiteral("--frobnicate")}, {QStringLiteral("-x"), kMagnet}, {}};
     for (const QStringList &arguments : kArgumentLists) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const CliRun result = run(arguments);
+        const test::CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_FALSE(result.err.isEmpty());
     }
     // After "--" everything is a link, even one that looks like an option.
-    const CliRun result = run({QStringLiteral("--"), QStringLiteral("-not-an-option")});
-    EXPECT_EQ(result.err, kUnsupported);
+    const test::CliResult result = run({QStringLiteral("--"), QStringLiteral("-not-an-option")});
+    EXPECT_EQ(result.err, QStringLiteral("-not-an-option: ") + kUnsupported);
 }
 
 } // namespace

@@ -1,38 +1,23 @@
+#include "clirunner.h"
+#include "model/byteformat.h"
 #include "platform/instancelock.h"
 #include "platform/language.h"
 #include "support/managertestbed.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
-#include <QProcess>
 
 namespace pelumbra::test {
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the built pelumbra-cli in this test's temporary HOME.
+// The command runs in this test process's own home, where the test bed writes the list.
 CliResult runCli(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    process.start(QStringLiteral(PELUMBRA_CLI_PATH), arguments);
-    CliResult result;
-    if (!process.waitForFinished(30'000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "pelumbra-cli did not finish";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return CliHome(CliHome::Kind::ThisProcess).run(arguments);
 }
 
 class ListCommand : public ManagerTestBed {
@@ -44,6 +29,7 @@ protected:
     }
 
     static QString shortId(const DownloadItem& item) { return uuidText(item.id).left(8); }
+    static QList<DownloadItem> readList() { return ListCodec::decode(readFile(listPath())).value_or(QList<DownloadItem>()); }
 };
 
 TEST_F(ListCommand, PrintsTheRepairedListAndLeavesTheFileAlone)
@@ -68,12 +54,13 @@ TEST_F(ListCommand, PrintsTheRepairedListAndLeavesTheFileAlone)
     const struct {
         const DownloadItem& item;
         const char* label;
-        const char* bytes;
+        QString size;
+        QString where;
     } expected[] = {
-        { running, "Paused", "1200 / 3000" },
-        { waiting, "Queued", "0 / ?" },
-        { done, "Completed", "42 / 42" },
-        { broken, "Needs retry", "0 / ?" },
+        { running, "Paused", formatBytes(1200) + " / " + formatBytes(3000), running.sourceURL },
+        { waiting, "Queued", formatBytes(0) + " / ?", waiting.sourceURL },
+        { done, "Completed", formatBytes(42), QStringLiteral("/tmp/done.pdf") },
+        { broken, "Needs retry", formatBytes(0) + " / ?", broken.sourceURL },
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(lines[i].toStdString());
@@ -81,8 +68,8 @@ TEST_F(ListCommand, PrintsTheRepairedListAndLeavesTheFileAlone)
         ASSERT_EQ(columns.size(), 4);
         EXPECT_EQ(columns[0], shortId(expected[i].item));
         EXPECT_EQ(columns[1].trimmed(), QLatin1String(expected[i].label));
-        EXPECT_EQ(columns[2].trimmed(), QLatin1String(expected[i].bytes));
-        EXPECT_EQ(columns[3], expected[i].item.fileName);
+        EXPECT_EQ(columns[2].trimmed(), expected[i].size);
+        EXPECT_EQ(columns[3].trimmed(), expected[i].where);
     }
     // A look only: nothing was started and nothing written.
     EXPECT_EQ(readFile(listPath()), before);
@@ -139,11 +126,111 @@ TEST_F(ListCommand, RefusesWhileAnotherProcessHoldsTheDataFolder)
     EXPECT_EQ(runCli({ QStringLiteral("--list") }).exitCode, 0);
 }
 
+TEST_F(ListCommand, JsonForScriptsWithoutPasswords)
+{
+    DownloadItem secret = record(TransferStatus::Paused, QStringLiteral("secret.iso"));
+    secret.sourceURL = QStringLiteral("https://user:hunter2@127.0.0.1:9/secret.iso");
+    secret.totalBytes = 5000;
+    DownloadItem done = record(TransferStatus::Completed, QStringLiteral("done.pdf"));
+    done.receivedBytes = 42;
+    done.totalBytes = 42;
+    writeList({ secret, done });
+
+    const CliResult text = runCli({ QStringLiteral("--list") });
+    EXPECT_FALSE(text.out.contains(QStringLiteral("hunter2"))) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("https://user@127.0.0.1:9/secret.iso"))) << text.out.toStdString();
+
+    const CliResult json = runCli({ QStringLiteral("--json"), QStringLiteral("--list") });
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), 2) << json.out.toStdString();
+    const QJsonObject first = array.at(0).toObject();
+    EXPECT_EQ(first["id"].toString(), uuidText(secret.id));
+    EXPECT_EQ(first["shortId"].toString(), shortId(secret));
+    EXPECT_EQ(first["status"].toString(), QStringLiteral("paused"));
+    EXPECT_EQ(first["url"].toString(), QStringLiteral("https://user@127.0.0.1:9/secret.iso"));
+    EXPECT_EQ(first["totalBytes"].toInteger(), 5000);
+    EXPECT_EQ(first["receivedBytes"].toInteger(), 0);
+    EXPECT_TRUE(first["error"].isNull());
+    const QJsonObject second = array.at(1).toObject();
+    EXPECT_EQ(second["status"].toString(), QStringLiteral("completed"));
+    EXPECT_EQ(second["path"].toString(), QStringLiteral("/tmp/done.pdf"));
+}
+
+TEST_F(ListCommand, RemoveTakesUniqueIdPrefixesAndKeepsFinishedFiles)
+{
+    const QString folder = dataFolder() + QStringLiteral("/../finished");
+    QDir().mkpath(folder);
+    DownloadItem done = record(TransferStatus::Completed, QStringLiteral("done.pdf"));
+    done.id = QUuid::fromString(QLatin1String("AB120000-0000-4000-8000-000000000001"));
+    done.destinationFolder = folder;
+    DownloadItem paused = record(TransferStatus::Paused, QStringLiteral("paused.iso"));
+    paused.id = QUuid::fromString(QLatin1String("AB340000-0000-4000-8000-000000000002"));
+    paused.spans = { ByteSpan { 0, 0, 99 } };
+    writePart(paused.id, 0, 50);
+    const DownloadItem other = record(TransferStatus::Queued, QStringLiteral("other.zip"));
+    writeList({ done, paused, other });
+    writeFile(folder + QStringLiteral("/done.pdf"), "pdf");
+
+    struct Case {
+        const char* question;
+        QStringList ids;
+        const char* message;
+    };
+    const Case refused[] = {
+        { "a prefix two ids share", { QStringLiteral("ab") }, "The id “ab” fits 2 transfers" },
+        { "an id nobody has", { QStringLiteral("ab12"), QStringLiteral("ffff") }, "No transfer has the id “ffff”" },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.question);
+        const CliResult result = runCli(QStringList { QStringLiteral("remove") } + c.ids);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_EQ(readList().size(), 3) << "nothing is removed when one id is wrong";
+    }
+
+    const CliResult removed = runCli({ QStringLiteral("remove"), QStringLiteral("ab12"), QStringLiteral("AB34-0000") });
+    EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(removed.out, QStringLiteral("Removed AB120000 done.pdf\nRemoved AB340000 paused.iso\n"));
+    ASSERT_EQ(readList().size(), 1);
+    EXPECT_EQ(readList().first().id, other.id);
+    EXPECT_EQ(readFile(folder + QStringLiteral("/done.pdf")), QByteArray("pdf")) << "finished files stay";
+    EXPECT_FALSE(QDir(partialsFolder() + QLatin1Char('/') + uuidText(paused.id)).exists()) << "partial data goes";
+}
+
+TEST_F(ListCommand, ClearDropsCompletedAndFailedEntries)
+{
+    const QString folder = dataFolder() + QStringLiteral("/../finished");
+    DownloadItem done = record(TransferStatus::Completed, QStringLiteral("done.pdf"));
+    done.destinationFolder = folder;
+    const DownloadItem failed = record(TransferStatus::Failed, QStringLiteral("failed.bin"));
+    const DownloadItem paused = record(TransferStatus::Paused, QStringLiteral("paused.iso"));
+    const DownloadItem queued = record(TransferStatus::Queued, QStringLiteral("queued.zip"));
+    for (const bool deleteFiles : { false, true }) {
+        SCOPED_TRACE(deleteFiles ? "--delete-files" : "files kept");
+        writeList({ done, failed, paused, queued });
+        writeFile(folder + QStringLiteral("/done.pdf"), "pdf");
+        QStringList arguments { QStringLiteral("clear") };
+        if (deleteFiles)
+            arguments << QStringLiteral("--delete-files");
+        const CliResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        QList<QUuid> left;
+        for (const DownloadItem& item : readList())
+            left.append(item.id);
+        EXPECT_EQ(left, (QList<QUuid> { paused.id, queued.id }));
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/done.pdf")), !deleteFiles);
+    }
+    const CliResult nothing = runCli({ QStringLiteral("clear") });
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_TRUE(nothing.out.startsWith(QStringLiteral("Nothing to clear"))) << nothing.out.toStdString();
+}
+
 TEST_F(ListCommand, RejectsExtraArguments)
 {
     const CliResult result = runCli({ QStringLiteral("--list"), QStringLiteral("extra") });
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_FALSE(result.err.isEmpty());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("extra"))) << result.err.toStdString();
 }
 
 } // namespace

@@ -61,6 +61,7 @@ void expectSameRecord(const DownloadItem& read, const DownloadItem& written)
     EXPECT_EQ(read.spans, written.spans);
     EXPECT_EQ(read.connectionCount, written.connectionCount);
     EXPECT_EQ(read.errorMessage, written.errorMessage);
+    EXPECT_EQ(read.choices, written.choices);
 }
 
 QJsonArray writtenArray(const QList<DownloadItem>& items)
@@ -147,6 +148,30 @@ TEST(ListCodec, NullOrMissingOptionalKeysReadAsAbsentAndUnknownKeysAreIgnored)
     EXPECT_FALSE(item.lastModified);
     EXPECT_FALSE(item.errorMessage);
     EXPECT_EQ(item.spans, (QList<ByteSpan> { ByteSpan { 0, 5, std::nullopt } }));
+}
+
+TEST(ListCodec, TransferChoicesRoundTripAndStayOptional)
+{
+    DownloadItem chosen = minimalRecord();
+    chosen.choices.folder = QStringLiteral("/srv/isos");
+    chosen.choices.fileName = QStringLiteral("debian.iso");
+    chosen.choices.connections = 4;
+    DownloadItem partly = fullRecord();
+    partly.choices.minimumSegmentSizeMB = 5;
+    const auto bytes = ListCodec::encode({ chosen, partly, minimalRecord() });
+    ASSERT_TRUE(bytes);
+    const auto read = ListCodec::decode(*bytes);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 3);
+    expectSameRecord(read->at(0), chosen);
+    expectSameRecord(read->at(1), partly);
+    EXPECT_TRUE(read->at(2).choices.isEmpty());
+    EXPECT_EQ(writtenArray({ partly }).at(0)["choices"].toObject(), (QJsonObject { { "minimumSegmentSizeMB", 5 } }));
+
+    // A wrongly typed choice spoils the list like any other field.
+    QJsonObject spoiled = writtenArray({ chosen }).at(0).toObject();
+    spoiled["choices"] = QJsonObject { { "connections", "four" } };
+    EXPECT_FALSE(ListCodec::decode(QJsonDocument(QJsonArray { spoiled }).toJson()));
 }
 
 TEST(ListCodec, AcceptsAnyValidJsonForm)
