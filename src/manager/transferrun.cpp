@@ -1,19 +1,26 @@
-// The mechanics of a run: its three waits and their cancellation. The steps that read and
-// write the record live in execution.cpp.
+// The mechanics of a run: its three waits and their cancellation, and its progress. The steps
+// that read and write the record live in execution.cpp.
 #include "manager/transferrun.h"
 
 #include "engine/rangeprobe.h"
 #include "engine/segmentworker.h"
-#include "manager/downloadmanager.h"
 #include "manager/partjoiner.h"
+#include "manager/partlayout.h"
+#include "manager/runhost.h"
+#include "manager/transferstore.h"
 #include "model/transfererror.h"
 
 #include <QThreadPool>
 
 namespace pelumbra {
 
-TransferRun::TransferRun(DownloadManager *manager, const QUuid &id)
-    : QObject(manager), m_manager(manager), m_id(id), m_mailbox(std::make_shared<Mailbox<TransferRun>>(this))
+namespace {
+// A speed sample (and one write of the list) is taken at most this often per transfer.
+constexpr qint64 kSpeedSampleMilliseconds = 400;
+} // namespace
+
+TransferRun::TransferRun(RunHost &host, const QUuid &id, QObject *parent)
+    : QObject(parent), m_host(host), m_id(id), m_mailbox(std::make_shared<Mailbox<TransferRun>>(this))
 {
 }
 
@@ -40,6 +47,7 @@ void TransferRun::cancel()
 
 void TransferRun::startProbe(const QUrl &url)
 {
+    m_state = State::Probing;
     m_probe = std::make_shared<RangeProbe>();
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
@@ -52,16 +60,6 @@ void TransferRun::startProbe(const QUrl &url)
     });
 }
 
-TransferRun *TransferRun::predecessorWritingParts() const
-{
-    for (QObject *child : m_manager->children()) {
-        auto *other = qobject_cast<TransferRun *>(child);
-        if (other && other != this && other->m_id == m_id && other->isWritingParts())
-            return other;
-    }
-    return nullptr;
-}
-
 void TransferRun::startWorkers()
 {
     if (m_cancelled) {
@@ -70,10 +68,11 @@ void TransferRun::startWorkers()
     }
     // A run cancelled just before this one started may still be unwinding: two runs must never
     // append to the same part files.
-    if (TransferRun *predecessor = predecessorWritingParts()) {
+    if (TransferRun *predecessor = m_host.runWritingParts(m_id, this)) {
         connect(predecessor, &TransferRun::partsReleased, this, &TransferRun::startWorkers, Qt::SingleShotConnection);
         return;
     }
+    m_state = State::Downloading;
     if (m_planned.spans.isEmpty()) { // an empty file: nothing to fetch
         downloadPhaseEnded();
         return;
@@ -83,13 +82,10 @@ void TransferRun::startWorkers()
     for (const ByteSpan &span : std::as_const(m_planned.spans)) {
         const qint64 index = span.index;
         auto onProgress = [mailbox = m_mailbox, index](qint64 bytes) {
-            mailbox->post([index, bytes](TransferRun *run) {
-                if (!run->m_cancelled)
-                    run->m_manager->recordProgress(run->m_id, index, bytes);
-            });
+            mailbox->post([index, bytes](TransferRun *run) { run->recordProgress(index, bytes); });
         };
         m_workers.push_back(std::make_shared<SegmentWorker>(m_url, span, m_planned.totalBytes,
-                                                            m_manager->partURL(m_planned, index), useRange,
+                                                            m_host.parts().partPath(m_planned, index), useRange,
                                                             m_planned.etag, m_planned.lastModified,
                                                             std::move(onProgress)));
     }
@@ -99,6 +95,43 @@ void TransferRun::startWorkers()
             mailbox->post([failure = std::move(failure)](TransferRun *run) { run->spanEnded(failure); });
         });
     }
+}
+
+std::optional<qint64> TransferRun::spanBytes(qint64 span) const
+{
+    if (m_state != State::Downloading || !m_spanBytes.contains(span))
+        return std::nullopt;
+    return m_spanBytes.value(span);
+}
+
+void TransferRun::recordProgress(qint64 span, qint64 delta)
+{
+    if (m_cancelled || m_state != State::Downloading)
+        return;
+    const std::optional<int> row = m_host.store().index(m_id);
+    if (!row)
+        return;
+    DownloadItem record = m_host.store().items().at(*row);
+    if (record.status != TransferStatus::Downloading)
+        return; // late reports after a pause, a failure or the completion
+
+    m_spanBytes[span] += delta;
+    qint64 received = 0;
+    for (const qint64 count : std::as_const(m_spanBytes))
+        received += count;
+    record.receivedBytes = received;
+
+    const qint64 time = m_host.now();
+    const qint64 elapsed = time - m_sampleTime; // negative if a fake clock went back: no sample
+    const bool sample = elapsed >= kSpeedSampleMilliseconds;
+    if (sample) {
+        record.speedBytesPerSecond = double(received - m_sampleBytes) * 1000.0 / double(elapsed);
+        m_sampleTime = time;
+        m_sampleBytes = received;
+    }
+    m_host.store().update(*row, record);
+    if (sample)
+        m_host.store().persist();
 }
 
 void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
@@ -118,12 +151,11 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
 
 void TransferRun::startJoin(const DownloadItem &record)
 {
-    m_joining = true;
+    m_state = State::Joining;
     QThreadPool::globalInstance()->start(
-        [mailbox = m_mailbox, request = m_manager->mergeRequest(record)] {
+        [mailbox = m_mailbox, request = m_host.parts().mergeRequest(record)] {
             auto outcome = partjoiner::joinParts(request);
             mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
-                run->m_joining = false;
                 if (const auto *joined = std::get_if<partjoiner::Joined>(&outcome)) {
                     run->joinEnded(joined->stagedPath);
                 } else {
@@ -144,8 +176,8 @@ void TransferRun::releaseParts()
         return;
     // The transfer was removed while this run still wrote: a merge that began after the
     // removal made the part folder again, and nothing else would ever delete it.
-    if (!m_manager->index(m_id))
-        m_manager->deletePartFolder(m_id);
+    if (!m_host.store().index(m_id))
+        m_host.parts().deletePartFolder(m_id);
     emit partsReleased();
 }
 

@@ -111,5 +111,16 @@ TEST_F(ProgressTest, ReportsForTransfersNotDownloadingChangeNothing)
     EXPECT_TRUE(manager->items().isEmpty());
 }
 
+TEST_F(ProgressTest, SegmentBarsShowTheRunsCountWhileDownloading)
+{
+    const QUuid id = stalledTransfer(300'000);
+    manager->recordProgress(id, 0, 10'000);
+    const DownloadItem item = current(id);
+    ASSERT_EQ(item.spans.size(), 3);
+    EXPECT_DOUBLE_EQ(manager->segmentFraction(item, item.spans.at(0)), 310'000.0 / 333'334);
+    manager->pause(id);
+    EXPECT_DOUBLE_EQ(manager->segmentFraction(item, item.spans.at(0)), 300'000.0 / 333'334) << "paused: the disk";
+}
+
 } // namespace
 } // namespace pelumbra::test

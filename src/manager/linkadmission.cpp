@@ -1,10 +1,10 @@
-// The single entry through which a link enters the system, and the naming rules every file
-// name the system chooses passes through.
-#include "manager/downloadmanager.h"
+#include "manager/linkadmission.h"
 
 #include "manager/filenaming.h"
 #include "manager/lenientlink.h"
-#include "model/transfererror.h"
+#include "manager/p2phandoff.h"
+#include "manager/transfersettings.h"
+#include "manager/transferstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,48 +40,34 @@ bool existsOnDisk(const QString &path)
 
 } // namespace
 
-void DownloadManager::add(const QString &text)
+LinkAdmission::Outcome LinkAdmission::admit(const QString &text) const
 {
     const QString trimmed = text.trimmed();
 
-    if (const std::optional<QString> torrent = localTorrentURL(trimmed)) {
-        handoffP2PLink(QUrl(*torrent), P2PLinkKind::BitTorrent);
-        return;
-    }
+    if (const std::optional<QString> torrent = localTorrentURL(trimmed))
+        return Handoff{QUrl(*torrent).toString(QUrl::FullyEncoded), P2PLinkKind::BitTorrent};
 
     const std::optional<LenientLink> link = parseLenientLink(trimmed);
     if (link) {
-        if (const std::optional<P2PLinkKind> kind = p2pKind(link->url)) {
-            handoffP2PLink(link->text, *kind);
-            return;
-        }
+        if (const std::optional<P2PLinkKind> kind = P2PHandoff::kind(link->url))
+            return Handoff{link->text, *kind};
     }
-
-    if (!link || !isDirectLink(link->url)) {
-        setLastError(TransferError::unsupportedURL().errorDescription());
-        setLastInfo(QString());
-        return;
-    }
-
-    setLastError(QString());
-    setLastInfo(QString());
+    if (!link || !isDirectLink(link->url))
+        return Refused{};
 
     const QString proposed = lastPathComponent(link->url);
     DownloadItem item;
     item.id = QUuid::createUuid();
     item.sourceURL = link->text;
-    item.fileName = uniqueName(safeFileName(proposed.isEmpty() ? QStringLiteral("download") : proposed),
-                               m_destinationFolder, std::nullopt);
-    item.destinationFolder = m_destinationFolder;
+    item.fileName = uniqueName(naming::safeFileName(proposed.isEmpty() ? QStringLiteral("download") : proposed),
+                               m_settings.destinationFolder(), std::nullopt);
+    item.destinationFolder = m_settings.destinationFolder();
     item.status = TransferStatus::Queued;
-    item.connectionCount = m_connectionsPerFile;
-    insertItem(0, item);
-
-    persist();
-    pumpQueue();
+    item.connectionCount = m_settings.connectionsPerFile();
+    return item;
 }
 
-std::optional<QString> DownloadManager::localTorrentURL(const QString &text) const
+std::optional<QString> LinkAdmission::localTorrentURL(const QString &text)
 {
     QString path;
     const QUrl url(text, QUrl::TolerantMode);
@@ -99,32 +85,10 @@ std::optional<QString> DownloadManager::localTorrentURL(const QString &text) con
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-QString DownloadManager::safeFileName(const QString &name)
-{
-    static const QString kFallback = QStringLiteral("download");
-
-    QString component = name.trimmed();
-    while (component.endsWith(QLatin1Char('/')))
-        component.chop(1);
-    if (component.isEmpty())
-        return kFallback;
-    component = component.mid(component.lastIndexOf(QLatin1Char('/')) + 1);
-    component.replace(QLatin1Char(':'), QLatin1Char('-'));
-    // Control characters (NUL, line breaks, the escape that starts terminal sequences, and
-    // the C1 range) have no place in a file name a server proposes: printed by the terminal
-    // client they would act instead of show.
-    component.removeIf([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f); });
-    if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
-        return kFallback;
-    // A name the file system cannot hold would fail every retry at the merge.
-    return naming::shortenName(component);
-}
-
-QString DownloadManager::uniqueName(const QString &name, const QString &folder,
-                                    std::optional<QUuid> excluding) const
+QString LinkAdmission::uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const
 {
     QSet<QString> taken;
-    for (const DownloadItem &record : m_items) {
+    for (const DownloadItem &record : m_store.items()) {
         if (!excluding || record.id != *excluding)
             taken.insert(record.fileName.toLower());
     }
