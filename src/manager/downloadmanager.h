@@ -144,7 +144,8 @@ public:
     void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
     void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
 
-    // --- progress (main thread, one call per worker report) ---------------------------
+    // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
+    // does on the network thread; the run's next sample shows them. No effect without a run.
     void recordProgress(const QUuid &id, qint64 segment, qint64 delta);
 
 signals:

@@ -1,6 +1,7 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
 #include "manager/filenaming.h"
+#include "manager/logging.h"
 #include "manager/partjoiner.h"
 #include "manager/partlayout.h"
 #include "manager/runhost.h"
@@ -76,19 +77,11 @@ void TransferRun::probeEnded(const ProbeResult &result)
                                  settings.minimumSegmentSizeMB());
     }
 
-    const bool useRange = record.rangeSupported.value_or(false);
-    m_spanBytes.clear();
-    for (const ByteSpan &span : std::as_const(record.spans))
-        m_spanBytes.insert(span.index, useRange ? parts.partSize(record, span.index) : 0);
-    qint64 received = 0;
-    for (const qint64 count : std::as_const(m_spanBytes))
-        received += count;
+    startCounting(record);
     record.status = TransferStatus::Downloading;
-    record.receivedBytes = received;
+    record.receivedBytes = countedBytes();
     record.speedBytesPerSecond = 0;
     store.update(*row, record);
-    m_sampleTime = m_host.now();
-    m_sampleBytes = received;
     store.persist();
 
     m_planned = record;
@@ -161,6 +154,7 @@ void TransferRun::fail(const QString &message)
     }
     DownloadItem record = store.items().at(*row);
     if (record.status != TransferStatus::Paused && !m_cancelled) {
+        qCDebug(lcManager) << "run" << m_id << "failed:" << message;
         record.status = TransferStatus::Failed;
         record.errorMessage = message;
     }
@@ -178,8 +172,10 @@ void TransferRun::endWithoutChanges()
 void TransferRun::end(bool changedRecord)
 {
     const bool first = m_state != State::Ended;
+    if (first)
+        qCDebug(lcManager) << "run" << m_id << "ended in state" << m_state << (changedRecord ? "" : "without changes");
     m_state = State::Ended;
-    m_spanBytes.clear();
+    m_progressTimer.stop();
     m_host.runEnded(this, changedRecord);
     if (first)
         deleteLater();

@@ -1,5 +1,6 @@
 // The queue, the user's transfer controls, and the run table as the runs see it.
 #include "manager/downloadmanager.h"
+#include "manager/logging.h"
 #include "manager/transferrun.h"
 
 #include <QSet>
@@ -17,6 +18,7 @@ void DownloadManager::pumpQueue()
         record.errorMessage.reset();
         m_store.update(*row, record);
         m_store.persist();
+        qCDebug(lcManager) << "queue starts" << id;
         launch(id);
     }
 }
@@ -109,7 +111,7 @@ void DownloadManager::cancelDownloads(const QList<QUuid> &ids)
 void DownloadManager::recordProgress(const QUuid &id, qint64 segment, qint64 delta)
 {
     if (TransferRun *run = m_scheduler.current(id))
-        run->recordProgress(segment, delta);
+        run->countBytes(segment, delta);
 }
 
 TransferRun *DownloadManager::runWritingParts(const QUuid &id, const TransferRun *excluding) const

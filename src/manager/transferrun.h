@@ -7,12 +7,16 @@
 
 #include <QMap>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pelumbra {
@@ -27,7 +31,10 @@ class SegmentWorker;
 // up again and checks its cancellation. `pause` and `remove` cancel it: its segment workers
 // stop their connections at once and the run then records only what is on disk.
 // It keeps the run's own state: the bytes counted per span and the speed samples.
-// Everything here runs on the main thread; other threads reach the run through its mailbox.
+// Everything here runs on the main thread; other threads reach the run through its mailbox,
+// except the byte counts: each span's worker adds every chunk it wrote to an atomic counter
+// on the network thread, and a timer on the main thread samples the counters a few times a
+// second and sends one update of the record.
 class TransferRun : public QObject
 {
     Q_OBJECT
@@ -55,8 +62,16 @@ public:
     // The bytes counted for a span in this run (what was on disk when it began included), or
     // none when the span is not downloading.
     std::optional<qint64> spanBytes(qint64 span) const;
-    // A worker wrote `delta` bytes of span `span`.
-    void recordProgress(qint64 span, qint64 delta);
+    // Adds `delta` bytes to span `span`'s counter, as its worker does for every chunk written.
+    void countBytes(qint64 span, qint64 delta);
+    // Reads the counters now (the timer does so every kProgressIntervalMilliseconds): the record's
+    // received bytes and its speed over the last kSpeedWindowMilliseconds, in one update, and
+    // the list file at most every kProgressWriteMilliseconds.
+    void sampleProgress();
+
+    static constexpr int kProgressIntervalMilliseconds = 250;
+    static constexpr qint64 kSpeedWindowMilliseconds = 2000;
+    static constexpr qint64 kProgressWriteMilliseconds = 5000;
 
 signals:
     // The workers and the merge have all ended: nothing of this run writes any more.
@@ -93,10 +108,19 @@ private:
     int m_runningWorkers = 0;
     std::optional<TransferFailure> m_firstFailure;
 
-    // Progress of the download phase.
-    QMap<qint64, qint64> m_spanBytes;
-    qint64 m_sampleTime = 0;
-    qint64 m_sampleBytes = 0;
+    // Progress of the download phase: per span, the bytes on disk when the run began and the
+    // counter its worker adds to; the samples (time, received bytes) of the speed window.
+    struct SpanCount
+    {
+        qint64 onDisk = 0;
+        std::shared_ptr<std::atomic<qint64>> written;
+    };
+    void startCounting(const DownloadItem &record);
+    qint64 countedBytes() const;
+    QMap<qint64, SpanCount> m_spans;
+    std::deque<std::pair<qint64, qint64>> m_samples;
+    qint64 m_lastWrite = 0;
+    QTimer m_progressTimer;
 };
 
 } // namespace pelumbra

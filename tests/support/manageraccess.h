@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/downloadmanager.h"
+#include "manager/transferrun.h"
 
 namespace pelumbra::test {
 
@@ -21,6 +22,8 @@ struct ManagerAccess {
         manager.m_store.reset(items);
     }
     static void persist(DownloadManager& manager) { manager.m_store.persist(); }
+    // The transfer's current run, or none.
+    static TransferRun* run(DownloadManager& manager, const QUuid& id) { return manager.m_scheduler.current(id); }
     // Tells the manager's observers about a command's outcome, as `add` would.
     static void report(DownloadManager& manager, const UserMessage& message) { emit manager.userMessage(message); }
 };
