@@ -13,13 +13,15 @@ namespace {
 
 enum Status { kDone = 0, kNoClient = 1, kRefused = 2 };
 
-// A launched eD2k client reports later; both messages stay absent until it does.
+// A launched eD2k client reports later; until it does, the latest message is a cleared one.
 void waitForLaunchReport(DownloadManager &manager, int timeoutMs)
 {
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    QObject::connect(&manager, &DownloadManager::lastInfoChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&manager, &DownloadManager::lastErrorChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&manager, &DownloadManager::userMessage, &loop, [&loop](const UserMessage &message) {
+        if (message.kind != UserMessage::Kind::Cleared)
+            loop.quit();
+    });
     loop.exec();
 }
 
@@ -29,29 +31,33 @@ LinkIntake addLinks(DownloadManager &manager, const QStringList &links, QTextStr
                     int launchWaitMs)
 {
     LinkIntake intake;
+    UserMessage latest;
+    const QMetaObject::Connection listening = QObject::connect(
+        &manager, &DownloadManager::userMessage, [&latest](const UserMessage &message) { latest = message; });
     for (const QString &link : links) {
         const qsizetype countBefore = manager.items().size();
+        latest = UserMessage::cleared();
         manager.add(link);
         if (manager.items().size() > countBefore) {
             intake.added.append(manager.items().first().id);
             continue;
         }
-        if (manager.lastError().isEmpty() && manager.lastInfo().isEmpty())
+        if (latest.kind == UserMessage::Kind::Cleared)
             waitForLaunchReport(manager, launchWaitMs);
 
         int status = kDone;
-        if (!manager.lastError().isEmpty()) {
-            err << link << ": " << manager.lastError() << Qt::endl; // named: one of several may be wrong
-            status = manager.lastError() == TransferError::unsupportedURL().errorDescription() ? kRefused : kNoClient;
-        } else if (!manager.lastInfo().isEmpty()) {
-            out << manager.lastInfo() << Qt::endl;
+        if (latest.kind == UserMessage::Kind::Error) {
+            err << link << ": " << latest.text << Qt::endl; // named: one of several may be wrong
+            status = latest.text == TransferError::unsupportedURL().errorDescription() ? kRefused : kNoClient;
+        } else if (latest.kind == UserMessage::Kind::Info) {
+            out << latest.text << Qt::endl;
         } else {
             err << translate("DownloadCommand", "The eD2k client did not report whether it started.") << Qt::endl;
             status = kNoClient;
         }
         intake.status = std::max(intake.status, status);
-        manager.clearMessages();
     }
+    QObject::disconnect(listening);
     return intake;
 }
 

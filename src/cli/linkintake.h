@@ -22,7 +22,7 @@ struct LinkIntake
 };
 
 // Adds each link through the manager, exactly as the add panel does, and prints the outcome
-// of every hand-off or refusal: the manager's lastInfo on `out`, its lastError on `err`.
+// of every hand-off or refusal: the manager's information on `out`, its errors on `err`.
 // Waits (at most `launchWaitMs`) for a client being launched to report before going on.
 LinkIntake addLinks(DownloadManager &manager, const QStringList &links, QTextStream &out, QTextStream &err,
                     int launchWaitMs = 10000);

@@ -1,5 +1,8 @@
 #include "engine/rangeprobe.h"
 
+#include "engine/logging.h"
+#include "platform/logging.h"
+
 #include "engine/suggestedfilename.h"
 
 #include <mutex>
@@ -98,6 +101,7 @@ RangeProbe::RangeProbe(int inactivityTimeoutSeconds)
 
 void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completion)
 {
+    qCDebug(lcEngine) << "probe" << platform::loggableUrl(url);
     bool cancelledBefore = false;
     {
         std::lock_guard lock(m_mutex);

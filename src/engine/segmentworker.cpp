@@ -1,6 +1,7 @@
 #include "engine/segmentworker.h"
 
 #include "engine/partfile.h"
+#include "engine/logging.h"
 #include "engine/rangeprobe.h"
 #include "platform/httpclient.h"
 
@@ -151,6 +152,7 @@ bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
 {
     m_responseSeen = true;
     if (auto rejection = judge(response)) {
+        qCDebug(lcEngine) << "span" << span.index << "answer refused, status" << response.status;
         m_terminalError = std::move(rejection);
         return false;
     }
@@ -208,6 +210,8 @@ void SegmentWorkerState::finish(std::optional<TransferFailure> outcome)
         m_request = {};
     }
     closeFile();
+    qCDebug(lcEngine) << "span" << span.index << (outcome ? "failed" : "complete") << "after" << m_receivedThisRun
+                      << "bytes";
     if (completion)
         completion(std::move(outcome));
 }

@@ -1,20 +1,18 @@
 #include "manager/downloadmanager.h"
 
-#include "manager/preferencekeys.h"
-#include "manager/settingbounds.h"
+#include "manager/filenaming.h"
+#include "manager/linkadmission.h"
 #include "manager/startuprepair.h"
 #include "manager/transferrun.h"
+#include "model/transfererror.h"
 #include "platform/notifier.h"
 #include "platform/paths.h"
-#include "platform/preferences.h"
 #include "platform/workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <climits>
 
 namespace pelumbra {
 
@@ -41,31 +39,20 @@ DownloadManager::Services withSystemServices(DownloadManager::Services services)
     return services;
 }
 
-// A stored integer preference: the default when absent, else at least `lowest` (and at most
-// `highest` where the setting has an upper bound at start-up).
-int storedInteger(const QString& key, int fallback, int lowest, int highest = INT_MAX)
-{
-    const std::optional<qint64> stored = platform::Preferences::integer(key);
-    if (!stored)
-        return fallback;
-    return int(std::clamp<qint64>(*stored, lowest, highest));
-}
-
 } // namespace
 
-DownloadManager::DownloadManager(QObject* parent)
-    : DownloadManager(Services {}, parent)
-{
-}
+DownloadManager::DownloadManager(QObject *parent) : DownloadManager(Services{}, parent) {}
 
-DownloadManager::DownloadManager(Services services, QObject* parent)
-    : QObject(parent)
-    , m_services(withSystemServices(std::move(services)))
+DownloadManager::DownloadManager(Services services, QObject *parent)
+    : QObject(parent),
+      m_services(withSystemServices(std::move(services))),
+      m_parts(QDir(platform::dataFolder()).filePath(QStringLiteral("partials"))),
+      m_store(QDir(platform::dataFolder()).filePath(QStringLiteral("downloads.json"))),
+      m_handoff(m_services.workspace)
 {
-    locateFolders();
-    loadDestinationFolder();
-    loadPreferences();
-    createPartialsFolder();
+    forwardSignals();
+    // A failure shows later, when a part file cannot be written.
+    QDir().mkpath(m_parts.partialsFolder());
     loadList();
     if (m_services.startQueuedTransfers)
         pumpQueue();
@@ -73,66 +60,41 @@ DownloadManager::DownloadManager(Services services, QObject* parent)
 
 DownloadManager::~DownloadManager() = default;
 
+void DownloadManager::forwardSignals()
+{
+    connect(&m_store, &TransferStore::itemInserted, this, &DownloadManager::itemInserted);
+    connect(&m_store, &TransferStore::itemRemoved, this, &DownloadManager::itemRemoved);
+    connect(&m_store, &TransferStore::itemUpdated, this, &DownloadManager::itemUpdated);
+    connect(&m_store, &TransferStore::itemsReset, this, &DownloadManager::itemsReset);
+    connect(&m_store, &TransferStore::itemsChanged, this, &DownloadManager::itemsChanged);
+    connect(&m_settings, &TransferSettings::connectionsPerFileChanged, this, &DownloadManager::connectionsPerFileChanged);
+    connect(&m_settings, &TransferSettings::maxConcurrentFilesChanged, this, &DownloadManager::maxConcurrentFilesChanged);
+    connect(&m_settings, &TransferSettings::minimumSegmentSizeMBChanged, this,
+            &DownloadManager::minimumSegmentSizeMBChanged);
+    connect(&m_settings, &TransferSettings::autoResumeDownloadsChanged, this,
+            &DownloadManager::autoResumeDownloadsChanged);
+    connect(&m_settings, &TransferSettings::completionNotificationsEnabledChanged, this,
+            &DownloadManager::completionNotificationsEnabledChanged);
+    connect(&m_settings, &TransferSettings::destinationFolderChanged, this, &DownloadManager::destinationFolderChanged);
+}
+
 // --- start-up ----------------------------------------------------------------------------
-
-void DownloadManager::locateFolders()
-{
-    const QDir data(platform::dataFolder());
-    m_baseDirectory = data.filePath(QStringLiteral("partials"));
-    m_recordsURL = data.filePath(QStringLiteral("downloads.json"));
-}
-
-void DownloadManager::loadDestinationFolder()
-{
-    m_destinationFolder = platform::defaultDownloadFolder();
-    // A stored folder that is gone (a removed disk) is skipped for this run only: the
-    // preference keeps it for a later start-up. A plain file there cannot receive files.
-    const std::optional<QString> stored = platform::Preferences::text(preferencekeys::destinationFolder);
-    if (stored && !stored->isEmpty() && QFileInfo(*stored).isDir())
-        m_destinationFolder = *stored;
-}
-
-void DownloadManager::loadPreferences()
-{
-    namespace bounds = settingbounds;
-    // Only the setters bound from above; a stored value is raised to the lower bound.
-    m_connectionsPerFile = storedInteger(
-        preferencekeys::connectionsPerFile, bounds::defaultConnections, bounds::minConnections);
-    m_maxConcurrentFiles = storedInteger(
-        preferencekeys::maxConcurrentFiles, bounds::defaultConcurrentFiles, bounds::minConcurrentFiles);
-    m_minimumSegmentSizeMB = storedInteger(preferencekeys::minimumSegmentSizeMB, bounds::defaultSegmentSizeMB,
-        bounds::minSegmentSizeMB, bounds::maxSegmentSizeMB);
-    m_autoResumeDownloads
-        = platform::Preferences::boolean(preferencekeys::autoResumeDownloads).value_or(false);
-    m_completionNotificationsEnabled
-        = platform::Preferences::boolean(preferencekeys::completionNotificationsEnabled).value_or(false);
-}
-
-void DownloadManager::createPartialsFolder()
-{
-    // A failure shows later, when a part file cannot be written.
-    QDir().mkpath(m_baseDirectory);
-}
 
 void DownloadManager::loadList()
 {
-    const std::optional<QList<DownloadItem>> stored = readList();
-    if (!stored)
-        setAsideUnreadableList();
     QList<DownloadItem> repaired;
-    repaired.reserve(stored ? stored->size() : 0);
-    for (const DownloadItem& item : stored.value_or(QList<DownloadItem>()))
+    for (const DownloadItem &item : m_store.read())
         repaired.append(repairedAtStartup(item));
-    resetItems(repaired);
+    m_store.reset(repaired);
 }
 
 DownloadItem DownloadManager::repairedAtStartup(DownloadItem item) const
 {
-    item.status = statusAtStartup(item.status, m_autoResumeDownloads);
+    item.status = statusAtStartup(item.status, m_settings.autoResumeDownloads());
     item.speedBytesPerSecond = 0;
     // The part files are the resume state; a completed transfer has none left.
     if (item.status != TransferStatus::Completed)
-        item.receivedBytes = partSizeSum(item);
+        item.receivedBytes = m_parts.partSizeSum(item);
     return item;
 }
 
@@ -141,7 +103,7 @@ DownloadItem DownloadManager::repairedAtStartup(DownloadItem item) const
 double DownloadManager::totalSpeed() const
 {
     double sum = 0;
-    for (const DownloadItem& item : m_items) {
+    for (const DownloadItem &item : items()) {
         if (item.status == TransferStatus::Downloading)
             sum += item.speedBytesPerSecond;
     }
@@ -150,90 +112,93 @@ double DownloadManager::totalSpeed() const
 
 int DownloadManager::completedCount() const
 {
-    return int(std::count_if(m_items.cbegin(), m_items.cend(),
-        [](const DownloadItem& item) { return item.status == TransferStatus::Completed; }));
+    return int(std::count_if(items().cbegin(), items().cend(),
+                             [](const DownloadItem &item) { return item.status == TransferStatus::Completed; }));
 }
 
 int DownloadManager::inProgressCount() const
 {
-    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const DownloadItem& item) {
+    return int(std::count_if(items().cbegin(), items().cend(), [](const DownloadItem &item) {
         return item.status == TransferStatus::Queued || item.status == TransferStatus::Checking
             || item.status == TransferStatus::Downloading;
     }));
 }
 
-// --- the list ----------------------------------------------------------------------------
+// --- links and names ---------------------------------------------------------------------
 
-std::optional<int> DownloadManager::index(const QUuid& id) const
+void DownloadManager::add(const QString &text)
 {
-    for (int row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row).id == id)
-            return row;
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text);
+    if (const auto *handoff = std::get_if<LinkAdmission::Handoff>(&outcome)) {
+        handoffP2PLink(handoff->link, handoff->kind);
+        return;
     }
-    return std::nullopt;
-}
-
-std::optional<DownloadItem> DownloadManager::item(const QUuid& id) const
-{
-    const std::optional<int> row = index(id);
-    return row ? std::optional(m_items.at(*row)) : std::nullopt;
-}
-
-void DownloadManager::insertItem(int row, const DownloadItem& item)
-{
-    row = std::clamp(row, 0, int(m_items.size()));
-    m_items.insert(row, item);
-    emit itemInserted(row);
-    emit itemsChanged();
-}
-
-void DownloadManager::updateItem(int row, const DownloadItem& item)
-{
-    if (row < 0 || row >= m_items.size())
+    if (std::holds_alternative<LinkAdmission::Refused>(outcome)) {
+        emit userMessage(UserMessage::error(TransferError::unsupportedURL().errorDescription()));
         return;
-    m_items[row] = item;
-    emit itemUpdated(row);
-    emit itemsChanged();
+    }
+    emit userMessage(UserMessage::cleared());
+    m_store.insert(0, std::get<DownloadItem>(outcome));
+    m_store.persist();
+    pumpQueue();
 }
 
-void DownloadManager::removeItemAt(int row)
+QString DownloadManager::safeFileName(const QString &name)
 {
-    if (row < 0 || row >= m_items.size())
+    return naming::safeFileName(name);
+}
+
+QString DownloadManager::uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const
+{
+    return LinkAdmission(m_store, m_settings).uniqueName(name, folder, excluding);
+}
+
+std::optional<QString> DownloadManager::localTorrentURL(const QString &text) const
+{
+    return LinkAdmission::localTorrentURL(text);
+}
+
+void DownloadManager::handoffP2PLink(const QUrl &url, P2PLinkKind kind)
+{
+    handoffP2PLink(url.toString(QUrl::FullyEncoded), kind);
+}
+
+void DownloadManager::handoffP2PLink(const QString &link, P2PLinkKind kind)
+{
+    m_handoff.handoff(link, kind, this, [this](const UserMessage &message) { emit userMessage(message); });
+}
+
+void DownloadManager::revealInFolder(const QUuid &id)
+{
+    const std::optional<DownloadItem> record = item(id);
+    if (!record)
         return;
-    m_items.removeAt(row);
-    emit itemRemoved(row);
-    emit itemsChanged();
+    const std::shared_ptr<platform::Workspace> &workspace = m_services.workspace;
+    const QString path = QDir(record->destinationFolder).filePath(record->fileName);
+    if (workspace->fileExists(path))
+        workspace->reveal(path);
+    else
+        workspace->open(QUrl::fromLocalFile(record->destinationFolder).toString(QUrl::FullyEncoded));
 }
 
-void DownloadManager::resetItems(const QList<DownloadItem>& items)
-{
-    m_items = items;
-    emit itemsReset();
-    emit itemsChanged();
-}
+// --- part files --------------------------------------------------------------------------
 
-// --- messages ----------------------------------------------------------------------------
-
-void DownloadManager::setLastError(const QString& message)
+double DownloadManager::segmentFraction(const DownloadItem &item, const ByteSpan &span) const
 {
-    if (m_lastError == message)
-        return;
-    m_lastError = message;
-    emit lastErrorChanged();
-}
+    // The run's count while the span is downloading, else what is on disk.
+    const TransferRun *run = m_scheduler.current(item.id);
+    const std::optional<qint64> counted = run ? run->spanBytes(span.index) : std::nullopt;
+    const qint64 present = counted ? *counted : m_parts.partSize(item, span.index);
 
-void DownloadManager::setLastInfo(const QString& message)
-{
-    if (m_lastInfo == message)
-        return;
-    m_lastInfo = message;
-    emit lastInfoChanged();
-}
-
-void DownloadManager::clearMessages()
-{
-    setLastError(QString());
-    setLastInfo(QString());
+    // An open-ended span reaches to the end of the file, as far as its size is known.
+    qint64 length = 0;
+    if (span.end)
+        length = *span.end - span.start + 1;
+    else if (item.totalBytes)
+        length = *item.totalBytes;
+    if (length <= 0)
+        return 0;
+    return std::clamp(double(present) / double(length), 0.0, 1.0);
 }
 
 qint64 DownloadManager::now() const

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
+#include "manager/partlayout.h"
+#include "manager/runhost.h"
+#include "manager/scheduler.h"
+#include "manager/transfersettings.h"
+#include "manager/transferstore.h"
+#include "manager/usermessage.h"
 #include "model/downloaditem.h"
 
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -25,18 +28,18 @@ class Notifier;
 } // namespace platform
 
 class TransferRun;
-namespace partjoiner {
-struct JoinRequest;
-} // namespace partjoiner
 
 namespace test {
-struct ManagerAccess; // tests reach the private list helpers and persist() through it
+struct ManagerAccess; // tests reach the list and the runs without the queue through it
 } // namespace test
 
-// The one central object: settings, the list of transfers and its persistence, the queue
-// and the transfer controls. Lives on the main thread; every field is touched there only.
-// Work on other threads reaches it with queued calls guarded by QPointer.
-class DownloadManager : public QObject
+// The facade the windows and the terminal client use: it wires the parts that each do one job
+// (the records and their file: TransferStore; the settings: TransferSettings; the part files:
+// PartLayout; what a link becomes: LinkAdmission; the queue and its runs: Scheduler and
+// TransferRun; peer-to-peer links: P2PHandoff) and gives them one set of properties and
+// signals. Lives on the main thread; every field is touched there only. Work on other threads
+// reaches it with queued calls guarded by QPointer.
+class DownloadManager : public QObject, private RunHost
 {
     Q_OBJECT
     Q_PROPERTY(int connectionsPerFile READ connectionsPerFile NOTIFY connectionsPerFileChanged)
@@ -45,8 +48,6 @@ class DownloadManager : public QObject
     Q_PROPERTY(bool autoResumeDownloads READ autoResumeDownloads WRITE setAutoResumeDownloads NOTIFY autoResumeDownloadsChanged)
     Q_PROPERTY(bool completionNotificationsEnabled READ completionNotificationsEnabled NOTIFY completionNotificationsEnabledChanged)
     Q_PROPERTY(QString destinationFolder READ destinationFolder NOTIFY destinationFolderChanged)
-    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
-    Q_PROPERTY(QString lastInfo READ lastInfo NOTIFY lastInfoChanged)
     Q_PROPERTY(double totalSpeed READ totalSpeed NOTIFY itemsChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY itemsChanged)
     Q_PROPERTY(int inProgressCount READ inProgressCount NOTIFY itemsChanged)
@@ -72,65 +73,56 @@ public:
     ~DownloadManager() override;
 
     // --- observable state -------------------------------------------------------------
-    const QList<DownloadItem> &items() const { return m_items; }
-    int connectionsPerFile() const { return m_connectionsPerFile; }
-    int maxConcurrentFiles() const { return m_maxConcurrentFiles; }
-    int minimumSegmentSizeMB() const { return m_minimumSegmentSizeMB; }
-    bool autoResumeDownloads() const { return m_autoResumeDownloads; }
-    bool completionNotificationsEnabled() const { return m_completionNotificationsEnabled; }
-    QString destinationFolder() const { return m_destinationFolder; }
-    // Empty means absent.
-    QString lastError() const { return m_lastError; }
-    QString lastInfo() const { return m_lastInfo; }
+    const QList<DownloadItem> &items() const { return m_store.items(); }
+    int connectionsPerFile() const { return m_settings.connectionsPerFile(); }
+    int maxConcurrentFiles() const { return m_settings.maxConcurrentFiles(); }
+    int minimumSegmentSizeMB() const { return m_settings.minimumSegmentSizeMB(); }
+    bool autoResumeDownloads() const { return m_settings.autoResumeDownloads(); }
+    bool completionNotificationsEnabled() const { return m_settings.completionNotificationsEnabled(); }
+    QString destinationFolder() const { return m_settings.destinationFolder(); }
 
     // --- whole-list figures, computed from items on every read ------------------------
     double totalSpeed() const;
     int completedCount() const;
     int inProgressCount() const;
-    int runningTaskCount() const { return int(m_tasks.size()); }
+    int runningTaskCount() const { return m_scheduler.count(); }
 
-    QString baseDirectory() const { return m_baseDirectory; }
-    QString recordsURL() const { return m_recordsURL; }
+    QString baseDirectory() const { return m_parts.partialsFolder(); }
+    QString recordsURL() const { return m_store.listPath(); }
 
     // Copy of the first record with this id.
-    std::optional<DownloadItem> item(const QUuid &id) const;
+    std::optional<DownloadItem> item(const QUuid &id) const { return m_store.item(id); }
 
     // --- settings ------------------------------------------------------------------------
-    Q_INVOKABLE void setConnectionCount(int count);
+    Q_INVOKABLE void setConnectionCount(int count) { m_settings.setConnectionCount(count); }
     Q_INVOKABLE void setMaxConcurrentFiles(int count);
-    Q_INVOKABLE void setMinimumSegmentSizeMB(int megabytes);
-    Q_INVOKABLE void setAutoResumeDownloads(bool enabled);
+    Q_INVOKABLE void setMinimumSegmentSizeMB(int megabytes) { m_settings.setMinimumSegmentSizeMB(megabytes); }
+    Q_INVOKABLE void setAutoResumeDownloads(bool enabled) { m_settings.setAutoResumeDownloads(enabled); }
+    // Switching on asks the notification service first; the switch keeps its value until it answered.
     Q_INVOKABLE void setCompletionNotificationsEnabled(bool enabled);
     // Used by the folder chooser: sets the folder and stores its path.
-    Q_INVOKABLE void setDestinationFolder(const QString &path);
-    // The alert was dismissed: both messages become absent.
-    Q_INVOKABLE void clearMessages();
-    // A refusal a view decides before anything reaches `add` (the add panel had nothing to
-    // paste): `lastError` becomes the message and `lastInfo` absent, so the alert shows it.
-    void reportError(const QString &message)
-    {
-        setLastError(message);
-        setLastInfo(QString());
-    }
+    Q_INVOKABLE void setDestinationFolder(const QString &path) { m_settings.setDestinationFolder(path); }
 
     // --- part files ----------------------------------------------------------------------
     // Path of a span's part file: baseDirectory/<UUID>/part-<index>.tmp.
-    QString partURL(const DownloadItem &item, qint64 index) const;
-    QString partFolder(const QUuid &id) const;
+    QString partURL(const DownloadItem &item, qint64 index) const { return m_parts.partPath(item, index); }
+    QString partFolder(const QUuid &id) const { return m_parts.partFolder(id); }
     // 0 when the part file does not exist or cannot be measured.
-    qint64 partSize(const DownloadItem &item, qint64 index) const;
-    // Fraction 0...1 of the span present on disk (tracked count when downloading).
+    qint64 partSize(const DownloadItem &item, qint64 index) const { return m_parts.partSize(item, index); }
+    // Fraction 0...1 of the span present on disk (the count of its run while downloading).
     double segmentFraction(const DownloadItem &item, const ByteSpan &span) const;
 
     // --- links and names -----------------------------------------------------------------
+    // A link the user entered: queued as a new transfer, handed to a P2P client, or refused
+    // (the outcome arrives as `userMessage`).
     Q_INVOKABLE void add(const QString &text);
     static QString safeFileName(const QString &name);
-    QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const;
+    QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const override;
     std::optional<QString> localTorrentURL(const QString &text) const;
 
     // --- P2P hand-off and notifications ----------------------------------------------
-    static std::optional<P2PLinkKind> p2pKind(const QUrl &url);
-    std::optional<QString> installedAMuleURL() const;
+    static std::optional<P2PLinkKind> p2pKind(const QUrl &url) { return P2PHandoff::kind(url); }
+    std::optional<QString> installedAMuleURL() const { return m_handoff.installedAMule(); }
     void handoffP2PLink(const QUrl &url, P2PLinkKind kind);
     // The same for a link given as its absolute string, for links QUrl cannot hold
     // ("ed2k://|file|...|/"); the text is handed to the client as it is.
@@ -147,10 +139,10 @@ public:
 
     // --- settings for this process only (pelumbra-cli's options) ----------------------
     // Bounded like the setters and applied at once, but never written to the preferences.
-    void overrideConnectionCount(int count);
+    void overrideConnectionCount(int count) { m_settings.overrideConnectionCount(count); }
     void overrideMaxConcurrentFiles(int count);
-    void overrideMinimumSegmentSizeMB(int megabytes);
-    void overrideDestinationFolder(const QString &path);
+    void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
+    void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
 
     // --- a transfer's own choices and the command line's order (pelumbra-cli) -----------
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
@@ -166,13 +158,14 @@ public:
     // While held nothing starts; releasing the hold pumps the queue.
     void holdQueue(bool held);
     // What a run of this record uses: its own choice, else the setting in force.
-    QString folderFor(const DownloadItem &item) const;
-    int connectionsFor(const DownloadItem &item) const;
-    int minimumSegmentSizeFor(const DownloadItem &item) const;
+    QString folderFor(const DownloadItem &item) const { return m_settings.folderFor(item); }
+    int connectionsFor(const DownloadItem &item) const { return m_settings.connectionsFor(item); }
+    int minimumSegmentSizeFor(const DownloadItem &item) const { return m_settings.minimumSegmentSizeFor(item); }
     // True while the transfer's downloaded parts are being joined into its file.
     bool isJoining(const QUuid &id) const;
 
-    // --- progress (main thread, one call per worker report) ---------------------------
+    // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
+    // does on the network thread; the run's next sample shows them. No effect without a run.
     void recordProgress(const QUuid &id, qint64 segment, qint64 delta);
 
 signals:
@@ -189,69 +182,38 @@ signals:
     void autoResumeDownloadsChanged();
     void completionNotificationsEnabledChanged();
     void destinationFolderChanged();
-    void lastErrorChanged();
-    void lastInfoChanged();
+
+    // The outcome of a command the user gave (a refused link, a hand-off), for the window's
+    // alert or the terminal.
+    void userMessage(const pelumbra::UserMessage &message);
 
 private:
-    friend class TransferRun;
     friend struct test::ManagerAccess;
 
-    // Start-up steps.
-    void loadPreferences();
+    void forwardSignals();
     void loadList();
-    void locateFolders();
-    void loadDestinationFolder();
-    void createPartialsFolder();
-    std::optional<QList<DownloadItem>> readList() const;
-    void setAsideUnreadableList() const;
     DownloadItem repairedAtStartup(DownloadItem item) const;
-    // A new queued record for a direct link, named and placed by its choices and the settings.
-    DownloadItem newTransfer(const QString &link, const QUrl &url, const TransferChoices &choices) const;
-
-    // Every change of `m_items` goes through these, so observers hear of each one.
-    void insertItem(int row, const DownloadItem &item);
-    void updateItem(int row, const DownloadItem &item);
-    void removeItemAt(int row);
-    void resetItems(const QList<DownloadItem> &items);
-    std::optional<int> index(const QUuid &id) const;
-
-    void setLastError(const QString &message);
-    void setLastInfo(const QString &message);
-
-    void persist();
-    qint64 partSizeSum(const DownloadItem &item) const;
-    void deletePartFolder(const QUuid &id);
-
-    // Queue.
     void pumpQueue();
     void launch(const QUuid &id);
 
-    // Merge: the part files in byte order and where they go (joined off the main thread);
-    // then the finished file's placement under a free name, never replacing anything.
-    partjoiner::JoinRequest mergeRequest(const DownloadItem &record) const;
-    std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath, QString *failure);
-
-    qint64 now() const;
+    // RunHost: what a run may use.
+    TransferStore &store() override { return m_store; }
+    const PartLayout &parts() const override { return m_parts; }
+    const TransferSettings &settings() const override { return m_settings; }
+    std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath,
+                                       QString *failure) override;
+    void transferCompleted(const DownloadItem &record, const QString &finishedPath) override;
+    TransferRun *currentRun(const QUuid &id) const override { return m_scheduler.current(id); }
+    TransferRun *runWritingParts(const QUuid &id, const TransferRun *excluding) const override;
+    void runEnded(TransferRun *run, bool changedRecord) override;
+    qint64 now() const override;
 
     Services m_services;
-
-    QList<DownloadItem> m_items;
-    int m_connectionsPerFile = 8;
-    int m_maxConcurrentFiles = 2;
-    int m_minimumSegmentSizeMB = 1;
-    bool m_autoResumeDownloads = false;
-    bool m_completionNotificationsEnabled = false;
-    QString m_destinationFolder;
-    QString m_lastError;
-    QString m_lastInfo;
-
-    QHash<QUuid, QPointer<TransferRun>> m_tasks;
-    QHash<QUuid, QMap<qint64, qint64>> m_progressBySegment;
-    QHash<QUuid, qint64> m_lastSpeedTime;
-    QHash<QUuid, qint64> m_lastSpeedBytes;
-
-    QString m_baseDirectory;
-    QString m_recordsURL;
+    TransferSettings m_settings;
+    PartLayout m_parts;
+    TransferStore m_store;
+    Scheduler m_scheduler;
+    P2PHandoff m_handoff;
     bool m_queueHeld = false;
 };
 

@@ -1,9 +1,14 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
-#include "manager/downloadmanager.h"
+#include "manager/filenaming.h"
+#include "manager/logging.h"
 #include "manager/partjoiner.h"
+#include "manager/partlayout.h"
+#include "manager/runhost.h"
 #include "manager/spanplanner.h"
 #include "manager/transferrun.h"
+#include "manager/transfersettings.h"
+#include "manager/transferstore.h"
 #include "model/transfererror.h"
 
 #include <QFile>
@@ -26,7 +31,7 @@ void TransferRun::start()
         endWithoutChanges();
         return;
     }
-    const std::optional<DownloadItem> record = m_manager->item(m_id);
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
     if (!record) {
         endWithoutChanges();
         return;
@@ -42,52 +47,44 @@ void TransferRun::start()
 
 void TransferRun::probeEnded(const ProbeResult &result)
 {
-    const std::optional<int> row = m_manager->index(m_id);
+    TransferStore &store = m_host.store();
+    const PartLayout &parts = m_host.parts();
+    const TransferSettings &settings = m_host.settings();
+    const std::optional<int> row = store.index(m_id);
     if (m_cancelled || !row) {
         endWithoutChanges();
         return;
     }
-    DownloadItem record = m_manager->m_items.at(*row);
+    DownloadItem record = store.items().at(*row);
 
     const ServerFacts server{result.totalBytes, result.supportsRanges, result.etag, result.lastModified};
     if (dataIsStale(record, server)) {
-        m_manager->deletePartFolder(m_id);
+        parts.deletePartFolder(m_id);
         record.spans.clear();
         record.receivedBytes = 0;
     }
-    record.destinationFolder = m_manager->folderFor(record);
+    record.destinationFolder = settings.folderFor(record);
     // A name the user chose stays; otherwise the server's proposal is taken in the folder the
     // file goes to.
-    if (result.suggestedName && record.receivedBytes == 0 && !record.choices.fileName) {
-        record.fileName = m_manager->uniqueName(DownloadManager::safeFileName(*result.suggestedName),
-                                                record.destinationFolder, m_id);
-    }
+    if (result.suggestedName && record.receivedBytes == 0 && !record.choices.fileName)
+        record.fileName = m_host.uniqueName(naming::safeFileName(*result.suggestedName), record.destinationFolder, m_id);
     record.totalBytes = result.totalBytes;
     record.rangeSupported = result.supportsRanges;
     record.etag = result.etag;
     record.lastModified = result.lastModified;
-    record.connectionCount = m_manager->connectionsFor(record);
+    record.connectionCount = settings.connectionsFor(record);
     // The spans of a transfer never change while its data on disk is valid.
     if (record.spans.isEmpty()) {
         record.spans = planSpans(record.totalBytes, result.supportsRanges, int(record.connectionCount),
-                                 m_manager->minimumSegmentSizeFor(record));
+                                 settings.minimumSegmentSizeFor(record));
     }
 
-    const bool useRange = record.rangeSupported.value_or(false);
-    QMap<qint64, qint64> counts;
-    for (const ByteSpan &span : std::as_const(record.spans))
-        counts.insert(span.index, useRange ? m_manager->partSize(record, span.index) : 0);
-    qint64 received = 0;
-    for (const qint64 count : std::as_const(counts))
-        received += count;
+    startCounting(record);
     record.status = TransferStatus::Downloading;
-    record.receivedBytes = received;
+    record.receivedBytes = countedBytes();
     record.speedBytesPerSecond = 0;
-    m_manager->updateItem(*row, record);
-    m_manager->m_progressBySegment.insert(m_id, counts);
-    m_manager->m_lastSpeedTime.insert(m_id, m_manager->now());
-    m_manager->m_lastSpeedBytes.insert(m_id, received);
-    m_manager->persist();
+    store.update(*row, record);
+    store.persist();
 
     m_planned = record;
     startWorkers();
@@ -99,7 +96,7 @@ void TransferRun::downloadPhaseEnded()
         fail(TransferFailure::cancelled().message());
         return;
     }
-    const std::optional<DownloadItem> record = m_manager->item(m_id);
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
     if (!record || record->status != TransferStatus::Downloading) {
         endWithoutChanges();
         return;
@@ -109,18 +106,19 @@ void TransferRun::downloadPhaseEnded()
 
 void TransferRun::joinEnded(const QString &stagedPath)
 {
-    const std::optional<DownloadItem> record = m_manager->item(m_id);
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
+    const QString tempPath = m_host.parts().mergeRequest(m_planned).tempPath;
     if (m_cancelled || !record) {
         // Paused or removed while the parts were joined: the parts stay, the join is redone.
-        if (stagedPath != m_manager->mergeRequest(m_planned).tempPath)
+        if (stagedPath != tempPath)
             QFile::remove(stagedPath);
         fail(TransferFailure::cancelled().message());
         return;
     }
     QString failure;
-    const std::optional<QString> finished = m_manager->placeMerged(*record, stagedPath, &failure);
+    const std::optional<QString> finished = m_host.placeMerged(*record, stagedPath, &failure);
     if (!finished) {
-        if (stagedPath != m_manager->mergeRequest(m_planned).tempPath)
+        if (stagedPath != tempPath)
             QFile::remove(stagedPath);
         fail(failure);
         return;
@@ -130,73 +128,64 @@ void TransferRun::joinEnded(const QString &stagedPath)
 
 void TransferRun::complete(const QString &finishedPath)
 {
-    const std::optional<int> row = m_manager->index(m_id);
+    TransferStore &store = m_host.store();
+    const std::optional<int> row = store.index(m_id);
     if (!row) {
         endWithoutChanges();
         return;
     }
-    DownloadItem record = m_manager->m_items.at(*row);
+    DownloadItem record = store.items().at(*row);
     record.fileName = QFileInfo(finishedPath).fileName();
     record.status = TransferStatus::Completed;
-    record.receivedBytes = record.totalBytes ? *record.totalBytes : m_manager->partSizeSum(record);
+    record.receivedBytes = record.totalBytes ? *record.totalBytes : m_host.parts().partSizeSum(record);
     record.speedBytesPerSecond = 0;
     record.errorMessage.reset();
-    m_manager->updateItem(*row, record);
-
-    m_manager->postCompletionNotification(record);
-    m_manager->deletePartFolder(m_id);
-    if (QFileInfo(finishedPath).suffix().toLower() == QLatin1String("torrent"))
-        m_manager->handoffP2PLink(QUrl::fromLocalFile(finishedPath), P2PLinkKind::BitTorrent);
-    if (isCurrentRun())
-        m_manager->m_tasks.remove(m_id);
-    m_manager->m_progressBySegment.remove(m_id);
-    finish();
-    m_manager->persist();
-    m_manager->pumpQueue();
+    store.update(*row, record);
+    m_host.transferCompleted(record, finishedPath);
+    end(true);
 }
 
 void TransferRun::fail(const QString &message)
 {
-    const std::optional<int> row = m_manager->index(m_id);
+    TransferStore &store = m_host.store();
+    const std::optional<int> row = store.index(m_id);
     // Gone (removed), or already in the hands of a newer run after a pause and a resume.
-    if (!row || (m_cancelled && m_manager->m_tasks.value(m_id) && !isCurrentRun())) {
+    if (!row || (m_cancelled && m_host.currentRun(m_id) && !isCurrentRun())) {
         endWithoutChanges();
         return;
     }
-    DownloadItem record = m_manager->m_items.at(*row);
+    DownloadItem record = store.items().at(*row);
     if (record.status != TransferStatus::Paused && !m_cancelled) {
+        qCDebug(lcManager) << "run" << m_id << "failed:" << message;
         record.status = TransferStatus::Failed;
         record.errorMessage = message;
     }
-    record.receivedBytes = m_manager->partSizeSum(record);
+    record.receivedBytes = m_host.parts().partSizeSum(record);
     record.speedBytesPerSecond = 0;
-    m_manager->updateItem(*row, record);
-    if (isCurrentRun())
-        m_manager->m_tasks.remove(m_id);
-    finish();
-    m_manager->persist();
-    m_manager->pumpQueue();
+    store.update(*row, record);
+    end(true);
 }
 
 void TransferRun::endWithoutChanges()
 {
-    // A handle that still names this run would be a dead one from now on.
-    if (isCurrentRun())
-        m_manager->m_tasks.remove(m_id);
-    finish();
+    end(false);
 }
 
-void TransferRun::finish()
+void TransferRun::end(bool changedRecord)
 {
-    if (m_ended)
-        return;
-    m_ended = true;
-    deleteLater();
+    const bool first = m_state != State::Ended;
+    if (first)
+        qCDebug(lcManager) << "run" << m_id << "ended in state" << m_state << (changedRecord ? "" : "without changes");
+    m_state = State::Ended;
+    m_progressTimer.stop();
+    m_host.runEnded(this, changedRecord);
+    if (first)
+        deleteLater();
 }
 
 bool TransferRun::isCurrentRun() const
 {
-    return m_manager->m_tasks.value(m_id) == this;
+    return m_host.currentRun(m_id) == this;
 }
 
 } // namespace pelumbra

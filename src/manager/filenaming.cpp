@@ -66,4 +66,25 @@ QString numberedName(const NameParts &parts, int n)
     return fitName(parts.base, withExtension);
 }
 
+QString safeFileName(const QString &name)
+{
+    static const QString kFallback = QStringLiteral("download");
+
+    QString component = name.trimmed();
+    while (component.endsWith(QLatin1Char('/')))
+        component.chop(1);
+    if (component.isEmpty())
+        return kFallback;
+    component = component.mid(component.lastIndexOf(QLatin1Char('/')) + 1);
+    component.replace(QLatin1Char(':'), QLatin1Char('-'));
+    // Control characters (NUL, line breaks, the escape that starts terminal sequences, and
+    // the C1 range) have no place in a file name a server proposes: printed by the terminal
+    // client they would act instead of show.
+    component.removeIf([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f); });
+    if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+        return kFallback;
+    // A name the file system cannot hold would fail every retry at the merge.
+    return shortenName(component);
+}
+
 } // namespace pelumbra::naming

@@ -30,4 +30,8 @@ QString shortenName(const QString &name);
 // kMaxNameBytes (the base is shortened to make room for the counter).
 QString numberedName(const NameParts &parts, int n);
 
+// A name the system may give a file: the last path component of `name`, with ":" replaced and
+// control characters dropped, shortened to fit; "download" when nothing usable is left.
+QString safeFileName(const QString &name);
+
 } // namespace pelumbra::naming

@@ -1,12 +1,11 @@
-// Merging the part files into the finished file. The joining runs off the main thread
-// (partjoiner); the choice of the name and the final rename run here, on the main thread.
+// The end of a merge on the main thread: the finished file's placement under a free name,
+// never replacing anything, and what follows a completion.
 #include "manager/downloadmanager.h"
 #include "manager/partjoiner.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace pelumbra {
@@ -22,19 +21,6 @@ bool existsAt(const QString &path)
     return info.exists() || info.isSymLink();
 }
 } // namespace
-
-partjoiner::JoinRequest DownloadManager::mergeRequest(const DownloadItem &record) const
-{
-    QList<ByteSpan> spans = record.spans;
-    std::stable_sort(spans.begin(), spans.end(), [](const ByteSpan &a, const ByteSpan &b) { return a.start < b.start; });
-    partjoiner::JoinRequest request;
-    for (const ByteSpan &span : std::as_const(spans))
-        request.parts.append(partURL(record, span.index));
-    request.tempPath = partFolder(record.id) + QStringLiteral("/merged.tmp");
-    request.targetFolder = record.destinationFolder;
-    request.expectedSize = record.totalBytes;
-    return request;
-}
 
 std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, const QString &stagedPath,
                                                     QString *failure)
@@ -55,6 +41,14 @@ std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, 
     }
     *failure = describe(FileFault{FileFault::Operation::Move, target, EEXIST});
     return std::nullopt;
+}
+
+void DownloadManager::transferCompleted(const DownloadItem &record, const QString &finishedPath)
+{
+    postCompletionNotification(record);
+    m_parts.deletePartFolder(record.id);
+    if (QFileInfo(finishedPath).suffix().toLower() == QLatin1String("torrent"))
+        handoffP2PLink(QUrl::fromLocalFile(finishedPath), P2PLinkKind::BitTorrent);
 }
 
 } // namespace pelumbra

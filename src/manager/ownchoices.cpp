@@ -1,6 +1,8 @@
 // A transfer's own choices and the order of the queue as pelumbra-cli's command line gives it.
 // The desktop application makes no choices per transfer: its records follow the settings.
 #include "manager/downloadmanager.h"
+#include "manager/filenaming.h"
+#include "manager/linkadmission.h"
 #include "manager/settingbounds.h"
 #include "manager/transferrun.h"
 
@@ -10,32 +12,43 @@
 
 namespace pelumbra {
 
+std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row)
+{
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices);
+    const auto *item = std::get_if<DownloadItem>(&outcome);
+    if (!item)
+        return std::nullopt;
+    m_store.insert(std::clamp(row, 0, int(items().size())), *item);
+    m_store.persist();
+    return item->id;
+}
+
 void DownloadManager::setChoices(const QUuid &id, const TransferChoices &choices)
 {
-    const std::optional<int> row = index(id);
-    if (!row || m_items.at(*row).choices == choices)
+    const std::optional<int> row = m_store.index(id);
+    if (!row || items().at(*row).choices == choices)
         return;
-    DownloadItem record = m_items.at(*row);
+    DownloadItem record = items().at(*row);
     const bool newName = choices.fileName && choices.fileName != record.choices.fileName;
     record.choices = choices;
     if (newName && record.receivedBytes == 0 && record.status != TransferStatus::Completed)
-        record.fileName = uniqueName(safeFileName(*choices.fileName), folderFor(record), id);
-    updateItem(*row, record);
-    persist();
+        record.fileName = uniqueName(naming::safeFileName(*choices.fileName), m_settings.folderFor(record), id);
+    m_store.update(*row, record);
+    m_store.persist();
 }
 
 void DownloadManager::moveTo(const QUuid &id, int row)
 {
-    const std::optional<int> from = index(id);
+    const std::optional<int> from = m_store.index(id);
     if (!from)
         return;
-    const int to = std::clamp(row, 0, int(m_items.size()) - 1);
+    const int to = std::clamp(row, 0, int(items().size()) - 1);
     if (to == *from)
         return;
-    const DownloadItem record = m_items.at(*from);
-    removeItemAt(*from);
-    insertItem(to, record);
-    persist();
+    const DownloadItem record = items().at(*from);
+    m_store.removeAt(*from);
+    m_store.insert(to, record);
+    m_store.persist();
 }
 
 void DownloadManager::holdQueue(bool held)
@@ -45,30 +58,30 @@ void DownloadManager::holdQueue(bool held)
         pumpQueue();
 }
 
-QString DownloadManager::folderFor(const DownloadItem &item) const
+bool DownloadManager::isJoining(const QUuid &id) const
+{
+    const TransferRun *run = m_scheduler.current(id);
+    return run && run->isJoining();
+}
+
+QString TransferSettings::folderFor(const DownloadItem &item) const
 {
     return item.choices.folder ? QDir::cleanPath(*item.choices.folder) : m_destinationFolder;
 }
 
-int DownloadManager::connectionsFor(const DownloadItem &item) const
+int TransferSettings::connectionsFor(const DownloadItem &item) const
 {
     using namespace settingbounds;
     return item.choices.connections ? std::clamp(*item.choices.connections, minConnections, maxConnections)
                                     : m_connectionsPerFile;
 }
 
-int DownloadManager::minimumSegmentSizeFor(const DownloadItem &item) const
+int TransferSettings::minimumSegmentSizeFor(const DownloadItem &item) const
 {
     using namespace settingbounds;
     return item.choices.minimumSegmentSizeMB
         ? std::clamp(*item.choices.minimumSegmentSizeMB, minSegmentSizeMB, maxSegmentSizeMB)
         : m_minimumSegmentSizeMB;
-}
-
-bool DownloadManager::isJoining(const QUuid &id) const
-{
-    const QPointer<TransferRun> run = m_tasks.value(id);
-    return run && run->isJoining();
 }
 
 } // namespace pelumbra

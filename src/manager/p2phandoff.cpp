@@ -1,26 +1,19 @@
-// Peer-to-peer links are not downloaded here: they are handed to an installed client.
-#include "manager/downloadmanager.h"
+#include "manager/p2phandoff.h"
 
 #include "platform/language.h"
 #include "platform/workspace.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace pelumbra {
 
 namespace {
 
-// The eD2k client's executable: the system's first, then the user's own.
 const QString kSystemAMule = QStringLiteral("/usr/bin/amule");
 const QString kHomeAMule = QStringLiteral("/.local/bin/amule");
-
-std::shared_ptr<platform::Workspace> workspaceOf(const DownloadManager::Services &services)
-{
-    return services.workspace ? services.workspace : platform::systemWorkspace();
-}
 
 bool carriesEd2kHash(const QUrl &magnet)
 {
@@ -53,7 +46,7 @@ QString noClientMessage(P2PLinkKind kind)
 
 } // namespace
 
-std::optional<P2PLinkKind> DownloadManager::p2pKind(const QUrl &url)
+std::optional<P2PLinkKind> P2PHandoff::kind(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme.isEmpty())
@@ -69,82 +62,52 @@ std::optional<P2PLinkKind> DownloadManager::p2pKind(const QUrl &url)
     return std::nullopt;
 }
 
-std::optional<QString> DownloadManager::installedAMuleURL() const
+std::optional<QString> P2PHandoff::installedAMule() const
 {
-    const std::shared_ptr<platform::Workspace> workspace = workspaceOf(m_services);
-    for (const QString &candidate : {kSystemAMule, workspace->homeFolder() + kHomeAMule}) {
-        if (workspace->fileExists(candidate))
+    for (const QString &candidate : {kSystemAMule, m_workspace->homeFolder() + kHomeAMule}) {
+        if (m_workspace->fileExists(candidate))
             return candidate;
     }
     return std::nullopt;
 }
 
-void DownloadManager::handoffP2PLink(const QUrl &url, P2PLinkKind kind)
+void P2PHandoff::handoff(const QString &link, P2PLinkKind kind, QObject *context, Report report) const
 {
-    handoffP2PLink(url.toString(QUrl::FullyEncoded), kind);
-}
-
-void DownloadManager::handoffP2PLink(const QString &link, P2PLinkKind kind)
-{
-    const std::shared_ptr<platform::Workspace> workspace = workspaceOf(m_services);
-    setLastError(QString());
-    setLastInfo(QString());
+    report(UserMessage::cleared());
 
     if (kind == P2PLinkKind::BitTorrent) {
         // The eD2k client registers for magnet links too, but cannot fetch BitTorrent ones.
-        const std::optional<QString> application = workspace->defaultApplicationFor(link);
+        const std::optional<QString> application = m_workspace->defaultApplicationFor(link);
         if (application && application->toLower().contains(QLatin1String("amule"))) {
-            setLastError(translate("P2PHandoff",
-                                   "Your default magnet app is aMule, which only handles eD2k magnets. Set "
-                                   "Transmission or qBittorrent as the default magnet app."));
-            setLastInfo(QString());
+            report(UserMessage::error(translate("P2PHandoff",
+                                                "Your default magnet app is aMule, which only handles eD2k magnets. "
+                                                "Set Transmission or qBittorrent as the default magnet app.")));
             return;
         }
-    } else if (const std::optional<QString> amule = installedAMuleURL()) {
+    } else if (const std::optional<QString> amule = installedAMule()) {
         // The client is started with the link as its one argument; the outcome arrives later
-        // on any thread and is reported on the main thread if this manager still exists.
-        QPointer<DownloadManager> self(this);
-        workspace->launch(*amule, {link}, [self](std::optional<QString> error) {
+        // on any thread and is reported on the main thread if the context still exists.
+        QPointer<QObject> alive(context);
+        m_workspace->launch(*amule, {link}, [alive, report](std::optional<QString> error) {
             QCoreApplication *application = QCoreApplication::instance();
             if (!application)
                 return;
             QMetaObject::invokeMethod(
                 application,
-                [self, failed = error.has_value()] {
-                    if (!self)
+                [alive, report, failed = error.has_value()] {
+                    if (!alive)
                         return;
-                    if (failed) {
-                        self->setLastError(translate("P2PHandoff",
-                                                     "Could not open aMule. Check that it is installed correctly."));
-                        self->setLastInfo(QString());
-                    } else {
-                        self->setLastInfo(translate("P2PHandoff", "Link sent to aMule. Track its progress in aMule."));
-                    }
+                    report(failed ? UserMessage::error(translate(
+                                        "P2PHandoff", "Could not open aMule. Check that it is installed correctly."))
+                                  : UserMessage::info(
+                                        translate("P2PHandoff", "Link sent to aMule. Track its progress in aMule.")));
                 },
                 Qt::QueuedConnection);
         });
         return;
     }
 
-    if (workspace->open(link)) {
-        setLastInfo(sentMessage(kind));
-    } else {
-        setLastError(noClientMessage(kind));
-        setLastInfo(QString());
-    }
-}
-
-void DownloadManager::revealInFolder(const QUuid &id)
-{
-    const std::optional<DownloadItem> record = item(id);
-    if (!record)
-        return;
-    const std::shared_ptr<platform::Workspace> workspace = workspaceOf(m_services);
-    const QString path = QDir(record->destinationFolder).filePath(record->fileName);
-    if (workspace->fileExists(path))
-        workspace->reveal(path);
-    else
-        workspace->open(QUrl::fromLocalFile(record->destinationFolder).toString(QUrl::FullyEncoded));
+    report(m_workspace->open(link) ? UserMessage::info(sentMessage(kind)) : UserMessage::error(noClientMessage(kind)));
 }
 
 } // namespace pelumbra

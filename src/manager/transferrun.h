@@ -5,41 +5,74 @@
 #include "manager/runmailbox.h"
 #include "model/downloaditem.h"
 
+#include <QMap>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pelumbra {
 
-class DownloadManager;
 class RangeProbe;
+class RunHost;
 class SegmentWorker;
 
 // One run of one transfer, from the probe to the finished file, owned by the manager (its
-// QObject parent) and listed in its `tasks` while it is the transfer's current run. It waits
+// QObject parent) and listed in its run table while it is the transfer's current run. It waits
 // at three points (the probe, the download phase, the merge); after each it looks its record
 // up again and checks its cancellation. `pause` and `remove` cancel it: its segment workers
 // stop their connections at once and the run then records only what is on disk.
-// Everything here runs on the main thread; other threads reach the run through its mailbox.
+// It keeps the run's own state: the bytes counted per span and the speed samples.
+// Everything here runs on the main thread; other threads reach the run through its mailbox,
+// except the byte counts: each span's worker adds every chunk it wrote to an atomic counter
+// on the network thread, and a timer on the main thread samples the counters a few times a
+// second and sends one update of the record.
 class TransferRun : public QObject
 {
     Q_OBJECT
 public:
-    TransferRun(DownloadManager *manager, const QUuid &id);
+    enum class State {
+        Created,     // waits for the event loop to start it
+        Probing,     // asks the server for the size, the ranges and the validators
+        Downloading, // the segment workers fill the part files
+        Joining,     // the part files are joined into the finished file off the main thread
+        Ended,       // the record holds the outcome; the run deletes itself
+    };
+    Q_ENUM(State)
+
+    TransferRun(RunHost &host, const QUuid &id, QObject *parent);
     ~TransferRun() override;
 
     QUuid id() const { return m_id; }
+    State state() const { return m_state; }
     void start();
     void cancel();
     bool isCancelled() const { return m_cancelled; }
     // True while its workers or its merge may still write into the part folder.
-    bool isWritingParts() const { return m_runningWorkers > 0 || m_joining; }
-    bool isJoining() const { return m_joining; }
+    bool isWritingParts() const { return m_runningWorkers > 0 || m_state == State::Joining; }
+    bool isJoining() const { return m_state == State::Joining; }
+
+    // The bytes counted for a span in this run (what was on disk when it began included), or
+    // none when the span is not downloading.
+    std::optional<qint64> spanBytes(qint64 span) const;
+    // Adds `delta` bytes to span `span`'s counter, as its worker does for every chunk written.
+    void countBytes(qint64 span, qint64 delta);
+    // Reads the counters now (the timer does so every kProgressIntervalMilliseconds): the record's
+    // received bytes and its speed over the last kSpeedWindowMilliseconds, in one update, and
+    // the list file at most every kProgressWriteMilliseconds.
+    void sampleProgress();
+
+    static constexpr int kProgressIntervalMilliseconds = 250;
+    static constexpr qint64 kSpeedWindowMilliseconds = 2000;
+    static constexpr qint64 kProgressWriteMilliseconds = 5000;
 
 signals:
     // The workers and the merge have all ended: nothing of this run writes any more.
@@ -52,7 +85,6 @@ private:
     void spanEnded(const std::optional<TransferFailure> &failure);
     void startJoin(const DownloadItem &record);
     void releaseParts();
-    TransferRun *predecessorWritingParts() const;
 
     // The steps that read and write the record (execution.cpp).
     void probeEnded(const ProbeResult &result);
@@ -61,13 +93,13 @@ private:
     void complete(const QString &finishedPath);
     void fail(const QString &message);
     void endWithoutChanges();
-    void finish();
+    void end(bool changedRecord);
     bool isCurrentRun() const;
 
-    DownloadManager *m_manager;
+    RunHost &m_host;
     QUuid m_id;
+    State m_state = State::Created;
     bool m_cancelled = false;
-    bool m_ended = false;
     std::shared_ptr<Mailbox<TransferRun>> m_mailbox;
 
     QUrl m_url;
@@ -76,7 +108,20 @@ private:
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;
     int m_runningWorkers = 0;
     std::optional<TransferFailure> m_firstFailure;
-    bool m_joining = false;
+
+    // Progress of the download phase: per span, the bytes on disk when the run began and the
+    // counter its worker adds to; the samples (time, received bytes) of the speed window.
+    struct SpanCount
+    {
+        qint64 onDisk = 0;
+        std::shared_ptr<std::atomic<qint64>> written;
+    };
+    void startCounting(const DownloadItem &record);
+    qint64 countedBytes() const;
+    QMap<qint64, SpanCount> m_spans;
+    std::deque<std::pair<qint64, qint64>> m_samples;
+    qint64 m_lastWrite = 0;
+    QTimer m_progressTimer;
 };
 
 } // namespace pelumbra

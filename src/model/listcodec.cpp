@@ -1,5 +1,7 @@
 #include "model/listcodec.h"
 
+#include "model/logging.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -254,15 +256,19 @@ std::optional<QList<DownloadItem>> decode(const QByteArray& json)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        qCDebug(lcModel) << "list is no JSON array:" << error.errorString();
         return std::nullopt;
+    }
     QList<DownloadItem> items;
     const QJsonArray array = document.array();
     items.reserve(array.size());
     for (const QJsonValue& value : array) {
         const auto item = readRecord(value);
-        if (!item)
+        if (!item) {
+            qCDebug(lcModel) << "record" << items.size() << "of the list cannot be read";
             return std::nullopt;
+        }
         items.append(*item);
     }
     return items;

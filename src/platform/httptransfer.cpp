@@ -2,6 +2,7 @@
 
 #include "platform/httpclient.h"
 #include "platform/language.h"
+#include "platform/logging.h"
 
 namespace pelumbra::platform {
 
@@ -100,6 +101,7 @@ std::optional<HttpError> HttpTransfer::setUp()
     const CURLcode code = curl_easy_setopt(e, CURLOPT_URL, m_url.constData());
     if (code != CURLE_OK)
         return failure(code);
+    qCDebug(lcHttp) << "GET" << loggableUrl(m_request.url) << m_request.headers.size() << "extra headers";
     return std::nullopt;
 }
 
@@ -119,6 +121,7 @@ void HttpTransfer::complete(const std::optional<HttpError> &error)
 
 void HttpTransfer::completeWith(CURLcode code)
 {
+    qCDebug(lcHttp) << "ended" << loggableUrl(m_request.url) << curl_easy_strerror(code);
     if (code == CURLE_OK)
         complete(std::nullopt);
     else if (m_stoppedByHandler || cancelRequested.load())

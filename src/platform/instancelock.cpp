@@ -1,4 +1,5 @@
 #include "platform/instancelock.h"
+#include "platform/logging.h"
 
 #include "platform/language.h"
 #include "platform/paths.h"
@@ -35,10 +36,12 @@ bool InstanceLock::tryLock()
         return true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (m_file->tryLock(0)) {
+        qCDebug(lcPlatform) << "data folder lock taken:" << m_path;
         m_message.clear();
         return true;
     }
     m_message = refusal();
+    qCDebug(lcPlatform) << "data folder lock refused:" << m_message;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
+#include "ui/alertstate.h"
 #include "ui/clipboard.h"
 
 #include <QRegularExpression>
@@ -21,14 +22,14 @@ QString addFromField(DownloadManager &manager, const QString &fieldText, const C
     if (text.isEmpty()) {
         text = clipboard.text().trimmed();
         if (text.isEmpty()) {
-            manager.reportError(pasteHint());
+            AlertState::of(&manager)->reportError(pasteHint());
             return fieldText;
         }
         // The field shows what was taken from the clipboard.
         shown = text;
     }
     manager.add(text);
-    return manager.lastError().isEmpty() ? QString() : shown;
+    return AlertState::of(&manager)->lastError().isEmpty() ? QString() : shown;
 }
 
 std::optional<QString> droppedLink(const QList<QUrl> &urls, const QString &text)

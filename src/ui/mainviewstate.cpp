@@ -1,6 +1,7 @@
 #include "ui/mainviewstate.h"
 
 #include "platform/language.h"
+#include "ui/alertstate.h"
 #include "ui/appsettings.h"
 #include "ui/clipboard.h"
 #include "ui/formatting.h"
@@ -44,8 +45,10 @@ void MainViewState::setManager(DownloadManager *manager)
 {
     if (manager == m_manager)
         return;
-    if (m_manager)
+    if (m_manager) {
         disconnect(m_manager, nullptr, this, nullptr);
+        disconnect(AlertState::of(m_manager), nullptr, this, nullptr);
+    }
     delete m_visible;
     delete m_list;
     m_manager = manager;
@@ -54,10 +57,9 @@ void MainViewState::setManager(DownloadManager *manager)
     m_visible->setFilterKey(m_selectedFilter);
     m_visible->setSelection(m_selected);
     if (m_manager) {
-        for (auto signal : {&DownloadManager::itemsChanged, &DownloadManager::minimumSegmentSizeMBChanged,
-                            &DownloadManager::lastErrorChanged, &DownloadManager::lastInfoChanged}) {
+        for (auto signal : {&DownloadManager::itemsChanged, &DownloadManager::minimumSegmentSizeMBChanged})
             connect(m_manager, signal, this, &MainViewState::viewChanged);
-        }
+        connect(AlertState::of(m_manager), &AlertState::changed, this, &MainViewState::viewChanged);
     }
     emit managerChanged();
     emit viewChanged();
@@ -143,17 +145,17 @@ QString MainViewState::segmentationText() const
 
 bool MainViewState::alertPresented() const
 {
-    return m_manager && ui::alertPresented(m_manager->lastError(), m_manager->lastInfo());
+    return m_manager && ui::alertPresented(AlertState::of(m_manager)->lastError(), AlertState::of(m_manager)->lastInfo());
 }
 
 QString MainViewState::alertTitle() const
 {
-    return m_manager ? ui::alertTitle(m_manager->lastError(), m_manager->lastInfo()) : QString();
+    return m_manager ? ui::alertTitle(AlertState::of(m_manager)->lastError(), AlertState::of(m_manager)->lastInfo()) : QString();
 }
 
 QString MainViewState::alertMessage() const
 {
-    return m_manager ? ui::alertMessage(m_manager->lastError(), m_manager->lastInfo()) : QString();
+    return m_manager ? ui::alertMessage(AlertState::of(m_manager)->lastError(), AlertState::of(m_manager)->lastInfo()) : QString();
 }
 
 QString MainViewState::filterTitle(const QString &key) const
@@ -263,7 +265,7 @@ void MainViewState::rowCommand(const QString &id, const QString &command)
 void MainViewState::dismissAlert()
 {
     if (m_manager && alertPresented())
-        m_manager->clearMessages();
+        AlertState::of(m_manager)->clear();
 }
 
 void MainViewState::addURL()

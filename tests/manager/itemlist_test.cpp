@@ -84,23 +84,5 @@ TEST_F(ItemList, WholeListFiguresCountByStatus)
     EXPECT_EQ(manager->inProgressCount(), 4);
 }
 
-TEST_F(ItemList, MessagesAreClearedTogether)
-{
-    const auto manager = makeManager();
-    QSignalSpy errorChanged(manager.get(), &DownloadManager::lastErrorChanged);
-    QSignalSpy infoChanged(manager.get(), &DownloadManager::lastInfoChanged);
-    ManagerAccess::setLastError(*manager, QStringLiteral("bad link"));
-    ManagerAccess::setLastInfo(*manager, QStringLiteral("handed off"));
-    EXPECT_EQ(manager->lastError(), QStringLiteral("bad link"));
-    EXPECT_EQ(manager->lastInfo(), QStringLiteral("handed off"));
-    manager->clearMessages();
-    EXPECT_TRUE(manager->lastError().isEmpty());
-    EXPECT_TRUE(manager->lastInfo().isEmpty());
-    EXPECT_EQ(errorChanged.count(), 2);
-    EXPECT_EQ(infoChanged.count(), 2);
-    manager->clearMessages();
-    EXPECT_EQ(errorChanged.count(), 2);
-}
-
 } // namespace
 } // namespace pelumbra::test

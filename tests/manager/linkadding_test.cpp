@@ -65,8 +65,8 @@ TEST_F(LinkAdding, DirectLinksBecomeOneQueuedRecordNamedAfterTheirPath)
         EXPECT_EQ(item.connectionCount, manager->connectionsPerFile());
         EXPECT_FALSE(item.id.isNull());
         EXPECT_FALSE(item.sourceURL.contains(QLatin1Char(' ')));
-        EXPECT_TRUE(manager->lastError().isEmpty());
-        EXPECT_TRUE(manager->lastInfo().isEmpty());
+        EXPECT_TRUE(messages->lastError().isEmpty());
+        EXPECT_TRUE(messages->lastInfo().isEmpty());
     }
 }
 
@@ -110,11 +110,11 @@ TEST_F(LinkAdding, TextThatIsNoDownloadableLinkIsRefused)
         SCOPED_TRACE(c.question);
         workspace->openSucceeds = true;
         manager->add(QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
-        ASSERT_FALSE(manager->lastInfo().isEmpty());
+        ASSERT_FALSE(messages->lastInfo().isEmpty());
 
         manager->add(c.text);
-        EXPECT_EQ(manager->lastError(), unsupportedMessage());
-        EXPECT_TRUE(manager->lastInfo().isEmpty());
+        EXPECT_EQ(messages->lastError(), unsupportedMessage());
+        EXPECT_TRUE(messages->lastInfo().isEmpty());
         EXPECT_TRUE(manager->items().isEmpty());
     }
 }
@@ -122,7 +122,7 @@ TEST_F(LinkAdding, TextThatIsNoDownloadableLinkIsRefused)
 TEST_F(LinkAdding, RefusalIsWorded)
 {
     manager->add(QStringLiteral("ftp://127.0.0.1:1/a.zip"));
-    EXPECT_EQ(manager->lastError(),
+    EXPECT_EQ(messages->lastError(),
               QStringLiteral("Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files."));
 }
 
@@ -150,7 +150,7 @@ TEST_F(LinkAdding, PeerToPeerTextsNeverCreateARecord)
         SCOPED_TRACE(text.toStdString());
         manager->add(text);
         EXPECT_TRUE(manager->items().isEmpty());
-        EXPECT_TRUE(manager->lastError().isEmpty());
+        EXPECT_TRUE(messages->lastError().isEmpty());
     }
     EXPECT_EQ(workspace->opened.size(), std::size(kTexts));
 }

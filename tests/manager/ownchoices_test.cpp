@@ -1,4 +1,5 @@
 // A transfer's own choices and the queue order of pelumbra-cli's command line.
+#include "support/messagelog.h"
 #include "support/printers.h"
 #include "transferbed.h"
 
@@ -42,10 +43,11 @@ TEST_F(OwnChoices, AddTransferTakesDirectLinksOnly)
 {
     startManager(false);
     manager->holdQueue(true);
+    test::MessageLog log(*manager);
     for (const char *text : {"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567", "ftp://127.0.0.1/a", "not a link"})
         EXPECT_FALSE(manager->addTransfer(QLatin1String(text), {}, 0)) << text;
     EXPECT_TRUE(manager->items().isEmpty());
-    EXPECT_TRUE(manager->lastError().isEmpty());
+    EXPECT_TRUE(log.messages.isEmpty()) << "nothing is said: the caller names the refused link";
 }
 
 TEST_F(OwnChoices, ChoicesOverTheSettings)

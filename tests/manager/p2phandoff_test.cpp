@@ -88,9 +88,8 @@ protected:
     // Waits for the asynchronous report of a launched eD2k client.
     void waitForLaunchReport()
     {
-        QSignalSpy info(manager.get(), &DownloadManager::lastInfoChanged);
-        QSignalSpy error(manager.get(), &DownloadManager::lastErrorChanged);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !info.isEmpty() || !error.isEmpty(); }, 5000));
+        QSignalSpy reports(manager.get(), &DownloadManager::userMessage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
     }
 
     QString systemAMule = QStringLiteral("/usr/bin/amule");
@@ -124,8 +123,8 @@ TEST_F(P2PHandoff, BitTorrentLinksGoToTheDefaultApplication)
         workspace->opened.clear();
 
         manager->add(kBtMagnet);
-        EXPECT_EQ(manager->lastError(), c.error);
-        EXPECT_EQ(manager->lastInfo(), c.info);
+        EXPECT_EQ(messages->lastError(), c.error);
+        EXPECT_EQ(messages->lastInfo(), c.info);
         EXPECT_EQ(workspace->opened, c.opened ? QStringList{kBtMagnet} : QStringList{});
         EXPECT_TRUE(workspace->launches.isEmpty());
         EXPECT_TRUE(manager->items().isEmpty());
@@ -140,8 +139,8 @@ TEST_F(P2PHandoff, Ed2kLinksWithoutTheClientGoToTheDefaultApplication)
         workspace->opened.clear();
         manager->add(kEd2kLink);
         EXPECT_EQ(workspace->opened, QStringList{kEd2kLink}) << "the link is handed over as written";
-        EXPECT_EQ(manager->lastError(), opens ? QString() : kMessage5);
-        EXPECT_EQ(manager->lastInfo(), opens ? kMessage3 : QString());
+        EXPECT_EQ(messages->lastError(), opens ? QString() : kMessage5);
+        EXPECT_EQ(messages->lastInfo(), opens ? kMessage3 : QString());
     }
 }
 
@@ -172,12 +171,12 @@ TEST_F(P2PHandoff, Ed2kClientIsLaunchedWithTheLinkAsItsOnlyArgument)
         EXPECT_EQ(workspace->launches.first().program, c.launched);
         EXPECT_EQ(workspace->launches.first().arguments, QStringList{c.link});
         EXPECT_TRUE(workspace->opened.isEmpty()) << "never sent to the default application";
-        EXPECT_TRUE(manager->lastError().isEmpty());
-        EXPECT_TRUE(manager->lastInfo().isEmpty()) << "the outcome is reported when the launch completes";
+        EXPECT_TRUE(messages->lastError().isEmpty());
+        EXPECT_TRUE(messages->lastInfo().isEmpty()) << "the outcome is reported when the launch completes";
 
         waitForLaunchReport();
-        EXPECT_EQ(manager->lastInfo(), kMessage7);
-        EXPECT_TRUE(manager->lastError().isEmpty());
+        EXPECT_EQ(messages->lastInfo(), kMessage7);
+        EXPECT_TRUE(messages->lastError().isEmpty());
     }
 }
 
@@ -187,15 +186,15 @@ TEST_F(P2PHandoff, FailedLaunchIsReportedLater)
     workspace->launchError = QStringLiteral("no such file");
     manager->add(kEd2kLink);
     waitForLaunchReport();
-    EXPECT_EQ(manager->lastError(), kMessage6);
-    EXPECT_TRUE(manager->lastInfo().isEmpty());
+    EXPECT_EQ(messages->lastError(), kMessage6);
+    EXPECT_TRUE(messages->lastInfo().isEmpty());
 }
 
 TEST_F(P2PHandoff, LaunchReportIsAppliedOnTheMainThread)
 {
     workspace->existingFiles.insert(systemAMule);
     QThread *reportedOn = nullptr;
-    QObject::connect(manager.get(), &DownloadManager::lastInfoChanged, manager.get(),
+    QObject::connect(manager.get(), &DownloadManager::userMessage, manager.get(),
                      [&] { reportedOn = QThread::currentThread(); }, Qt::DirectConnection);
     manager->add(kEd2kLink);
     waitForLaunchReport();
@@ -222,10 +221,10 @@ TEST_F(P2PHandoff, EveryLaunchReportsItsOwnOutcomeTheLastOneWins)
     manager->add(kEd2kMagnet);
     ASSERT_EQ(workspace->heldCompletions.size(), 2);
     workspace->heldCompletions.at(1)(std::nullopt);
-    QTRY_COMPARE_WITH_TIMEOUT(manager->lastInfo(), kMessage7, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(messages->lastInfo(), kMessage7, 5000);
     workspace->heldCompletions.at(0)(QStringLiteral("crashed"));
-    QTRY_COMPARE_WITH_TIMEOUT(manager->lastError(), kMessage6, 5000);
-    EXPECT_TRUE(manager->lastInfo().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(messages->lastError(), kMessage6, 5000);
+    EXPECT_TRUE(messages->lastInfo().isEmpty());
 }
 
 TEST_F(P2PHandoff, LocalTorrentFileIsOpenedByTheApplicationForTorrents)
@@ -248,31 +247,31 @@ TEST_F(P2PHandoff, LocalTorrentFileIsOpenedByTheApplicationForTorrents)
         workspace->opened.clear();
         manager->add(c.text);
         EXPECT_EQ(workspace->opened, QStringList{fileLink});
-        EXPECT_EQ(manager->lastInfo(), kMessage2);
+        EXPECT_EQ(messages->lastInfo(), kMessage2);
     }
 
     workspace->defaultApplications.insert(QStringLiteral("file"), QStringLiteral("amule.desktop"));
     manager->add(path);
-    EXPECT_EQ(manager->lastError(), kMessage1);
+    EXPECT_EQ(messages->lastError(), kMessage1);
 }
 
 TEST_F(P2PHandoff, PreviousMessagesAreClearedByAHandoff)
 {
     manager->add(QStringLiteral("ftp://127.0.0.1/a"));
-    ASSERT_FALSE(manager->lastError().isEmpty());
+    ASSERT_FALSE(messages->lastError().isEmpty());
     manager->add(kBtMagnet);
-    EXPECT_TRUE(manager->lastError().isEmpty());
-    EXPECT_EQ(manager->lastInfo(), kMessage2);
+    EXPECT_TRUE(messages->lastError().isEmpty());
+    EXPECT_EQ(messages->lastInfo(), kMessage2);
 }
 
 TEST_F(P2PHandoff, MessagesFollowTheInterfaceLanguageOfTheMoment)
 {
     const test::InterfaceLanguage chinese("zh-Hans");
     manager->add(kBtMagnet);
-    EXPECT_EQ(manager->lastInfo(), QStringLiteral("链接已交给系统的 BT 客户端。下载进度会显示在该客户端中。"));
+    EXPECT_EQ(messages->lastInfo(), QStringLiteral("链接已交给系统的 BT 客户端。下载进度会显示在该客户端中。"));
     workspace->openSucceeds = false;
     manager->add(kEd2kLink);
-    EXPECT_EQ(manager->lastError(), QStringLiteral("没有找到 eD2k 客户端。请安装 aMule 后再添加链接。"));
+    EXPECT_EQ(messages->lastError(), QStringLiteral("没有找到 eD2k 客户端。请安装 aMule 后再添加链接。"));
 }
 
 TEST_F(P2PHandoff, RevealShowsTheFileOrOpensItsFolder)

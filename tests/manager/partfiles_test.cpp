@@ -30,18 +30,16 @@ TEST_F(PartFiles, SegmentFraction)
         ByteSpan span;
         std::optional<qint64> totalBytes;
         qint64 onDisk; // -1: no part file
-        std::optional<qint64> tracked; // the running transfer's count for the span
         double fraction;
     };
     const Case cases[] = {
-        { "half on disk", ByteSpan { 0, 0, 99 }, 100, 50, std::nullopt, 0.5 },
-        { "no part file", ByteSpan { 0, 0, 99 }, 100, -1, std::nullopt, 0 },
-        { "more than the span", ByteSpan { 0, 0, 99 }, 100, 250, std::nullopt, 1 },
-        { "tracked count wins over the disk", ByteSpan { 0, 0, 99 }, 100, 10, 75, 0.75 },
-        { "open-ended with a size", ByteSpan { 0, 0, std::nullopt }, 1000, 250, std::nullopt, 0.25 },
-        { "open-ended without a size", ByteSpan { 0, 0, std::nullopt }, std::nullopt, 250, std::nullopt, 0 },
-        { "end before start", ByteSpan { 0, 100, 50 }, 200, 10, std::nullopt, 0 },
-        { "one-byte span", ByteSpan { 0, 7, 7 }, 8, 1, std::nullopt, 1 },
+        { "half on disk", ByteSpan { 0, 0, 99 }, 100, 50, 0.5 },
+        { "no part file", ByteSpan { 0, 0, 99 }, 100, -1, 0 },
+        { "more than the span", ByteSpan { 0, 0, 99 }, 100, 250, 1 },
+        { "open-ended with a size", ByteSpan { 0, 0, std::nullopt }, 1000, 250, 0.25 },
+        { "open-ended without a size", ByteSpan { 0, 0, std::nullopt }, std::nullopt, 250, 0 },
+        { "end before start", ByteSpan { 0, 100, 50 }, 200, 10, 0 },
+        { "one-byte span", ByteSpan { 0, 7, 7 }, 8, 1, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,8 +48,6 @@ TEST_F(PartFiles, SegmentFraction)
         item.spans = { c.span };
         if (c.onDisk >= 0)
             writePart(item.id, c.span.index, c.onDisk);
-        if (c.tracked)
-            ManagerAccess::setTrackedCount(*manager, item.id, c.span.index, *c.tracked);
         EXPECT_DOUBLE_EQ(manager->segmentFraction(item, c.span), c.fraction);
     }
 }

@@ -1,9 +1,12 @@
 // Progress and speed accounting with a fake clock, on a run whose connections stall, so the
-// only reports are the test's own.
+// only bytes counted are the test's own and the samples are taken when the test says.
 #include "transferbed.h"
 
 #include "model/listcodec.h"
 #include "support/printers.h"
+
+#include <QPointer>
+#include <QSignalSpy>
 
 namespace pelumbra::test {
 namespace {
@@ -49,36 +52,77 @@ protected:
     }
 };
 
-TEST_F(ProgressTest, SpeedIsSampledAtMostEveryFourTenthsOfASecond)
+TEST_F(ProgressTest, SpeedIsTheRateOverTheLastTwoSecondsAndDecaysToZeroInAStall)
 {
     const QUuid id = stalledTransfer();
+    TransferRun *run = ManagerAccess::run(*manager, id);
+    ASSERT_NE(run, nullptr);
     const qint64 start = clockMs;
 
-    clockMs = start + 300;
-    manager->recordProgress(id, 0, 1000);
+    clockMs = start + 250;
+    run->countBytes(0, 1000);
+    run->sampleProgress();
     EXPECT_EQ(current(id).receivedBytes, 1000);
-    EXPECT_EQ(current(id).speedBytesPerSecond, 0);
-    EXPECT_EQ(storedReceivedBytes(id), 0) << "written before a sample";
+    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 1000 / 0.25);
 
     clockMs = start + 500;
-    manager->recordProgress(id, 2, 3000);
+    run->countBytes(2, 3000);
+    run->sampleProgress();
     EXPECT_EQ(current(id).receivedBytes, 4000);
     EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 4000 / 0.5);
-    EXPECT_EQ(storedReceivedBytes(id), 4000);
 
-    // The next window starts at the sample: 0.39 s later nothing changes but the count.
-    clockMs = start + 890;
-    manager->recordProgress(id, 1, 6000);
-    EXPECT_EQ(current(id).receivedBytes, 10'000);
-    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 8000);
+    // Nothing arrives any more: the window slides past the last bytes.
     clockMs = start + 1500;
-    manager->recordProgress(id, 1, 2000);
-    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 8000 / 1.0);
+    run->sampleProgress();
+    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 4000 / 1.5);
+    clockMs = start + 2500;
+    run->sampleProgress();
+    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 0);
+    EXPECT_EQ(current(id).receivedBytes, 4000);
+    EXPECT_DOUBLE_EQ(manager->totalSpeed(), 0);
 
-    // A clock that went back takes no sample.
+    // A clock that went back starts the window again.
     clockMs = start;
-    manager->recordProgress(id, 0, 10);
-    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 8000);
+    run->countBytes(1, 10);
+    run->sampleProgress();
+    EXPECT_EQ(current(id).receivedBytes, 4010);
+    EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 0);
+}
+
+TEST_F(ProgressTest, EachSampleIsOneUpdateAndOnlyWhenSomethingChanged)
+{
+    const QUuid id = stalledTransfer();
+    TransferRun *run = ManagerAccess::run(*manager, id);
+    ASSERT_NE(run, nullptr);
+    QSignalSpy updates(manager.get(), &DownloadManager::itemUpdated);
+    for (int chunk = 0; chunk < 100; ++chunk)
+        run->countBytes(chunk % 3, 1000);
+    EXPECT_EQ(updates.count(), 0) << "counting alone tells nobody";
+    clockMs += 250;
+    run->sampleProgress();
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(current(id).receivedBytes, 100'000);
+    run->sampleProgress(); // the same moment, nothing new
+    EXPECT_EQ(updates.count(), 1);
+}
+
+TEST_F(ProgressTest, ListIsWrittenForProgressAtMostEveryFiveSeconds)
+{
+    const QUuid id = stalledTransfer();
+    TransferRun *run = ManagerAccess::run(*manager, id);
+    ASSERT_NE(run, nullptr);
+    const qint64 start = clockMs;
+    for (qint64 at = 250; at < 5000; at += 250) {
+        clockMs = start + at;
+        run->countBytes(0, 100);
+        run->sampleProgress();
+    }
+    EXPECT_EQ(current(id).receivedBytes, 1900);
+    EXPECT_EQ(storedReceivedBytes(id), 0) << "the part files are the truth between writes";
+    clockMs = start + 5000;
+    run->countBytes(0, 100);
+    run->sampleProgress();
+    EXPECT_EQ(storedReceivedBytes(id), 2000);
 }
 
 TEST_F(ProgressTest, ResumedTransferMeasuresOnlyTheNewBytes)
@@ -86,29 +130,48 @@ TEST_F(ProgressTest, ResumedTransferMeasuresOnlyTheNewBytes)
     const QUuid id = stalledTransfer(300'000);
     EXPECT_EQ(current(id).receivedBytes, 300'000);
     EXPECT_EQ(current(id).speedBytesPerSecond, 0);
+    TransferRun *run = ManagerAccess::run(*manager, id);
+    ASSERT_NE(run, nullptr);
     clockMs += 1000;
-    manager->recordProgress(id, 0, 50'000);
+    run->countBytes(0, 50'000);
+    run->sampleProgress();
     EXPECT_EQ(current(id).receivedBytes, 350'000);
     EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 50'000);
     EXPECT_DOUBLE_EQ(manager->totalSpeed(), 50'000);
 }
 
-TEST_F(ProgressTest, ReportsForTransfersNotDownloadingChangeNothing)
+TEST_F(ProgressTest, CountsOfARunNoLongerDownloadingChangeNothing)
 {
     const QUuid id = stalledTransfer();
-    manager->recordProgress(id, 7, 100); // a span index not yet counted starts from 0
-    EXPECT_EQ(current(id).receivedBytes, 100);
+    const QPointer<TransferRun> run = ManagerAccess::run(*manager, id);
+    ASSERT_TRUE(run);
+    run->countBytes(7, 100); // a span the transfer does not have
+    clockMs += 250;
+    run->sampleProgress();
+    EXPECT_EQ(current(id).receivedBytes, 0);
 
     manager->pause(id);
+    EXPECT_EQ(ManagerAccess::run(*manager, id), nullptr);
     const DownloadItem paused = current(id);
-    clockMs += 1000;
-    manager->recordProgress(id, 0, 5000);
+    manager->recordProgress(id, 0, 5000); // no current run: nothing to count
+    if (run) {
+        run->countBytes(0, 5000);
+        clockMs += 1000;
+        run->sampleProgress();
+    }
     EXPECT_EQ(current(id).receivedBytes, paused.receivedBytes);
     EXPECT_EQ(current(id).speedBytesPerSecond, 0);
+}
 
-    manager->remove({id});
-    manager->recordProgress(id, 0, 5000); // removed: ignored without a trace
-    EXPECT_TRUE(manager->items().isEmpty());
+TEST_F(ProgressTest, SegmentBarsShowTheRunsCountWhileDownloading)
+{
+    const QUuid id = stalledTransfer(300'000);
+    manager->recordProgress(id, 0, 10'000);
+    const DownloadItem item = current(id);
+    ASSERT_EQ(item.spans.size(), 3);
+    EXPECT_DOUBLE_EQ(manager->segmentFraction(item, item.spans.at(0)), 310'000.0 / 333'334);
+    manager->pause(id);
+    EXPECT_DOUBLE_EQ(manager->segmentFraction(item, item.spans.at(0)), 300'000.0 / 333'334) << "paused: the disk";
 }
 
 } // namespace

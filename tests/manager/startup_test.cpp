@@ -22,8 +22,6 @@ TEST_F(Startup, FirstLaunchHasDefaultsCreatesThePartialsFolderAndWritesNoList)
     EXPECT_FALSE(manager->autoResumeDownloads());
     EXPECT_FALSE(manager->completionNotificationsEnabled());
     EXPECT_EQ(manager->destinationFolder(), platform::defaultDownloadFolder());
-    EXPECT_TRUE(manager->lastError().isEmpty());
-    EXPECT_TRUE(manager->lastInfo().isEmpty());
     EXPECT_EQ(manager->baseDirectory(), partialsFolder());
     EXPECT_EQ(manager->recordsURL(), listPath());
     EXPECT_TRUE(QFileInfo(partialsFolder()).isDir());
@@ -205,7 +203,6 @@ TEST_F(Startup, UnreadableListIsKeptAsideAndTheListStartsEmpty)
 
         auto manager = makeManager(true);
         EXPECT_TRUE(manager->items().isEmpty());
-        EXPECT_TRUE(manager->lastError().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(listPath()));
         const QStringList aside
             = QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }, QDir::Files);

@@ -1,32 +1,31 @@
 #pragma once
 
 #include "manager/downloadmanager.h"
+#include "manager/transferrun.h"
 
 namespace pelumbra::test {
 
-// The manager's private list helpers, for tests that set up a list without the operations of
-// the queue or the add panel.
+// The manager's list, for tests that set up a list without the operations of the queue or
+// the add panel.
 struct ManagerAccess {
     static void insertItem(DownloadManager& manager, int row, const DownloadItem& item)
     {
-        manager.insertItem(row, item);
+        manager.m_store.insert(row, item);
     }
     static void updateItem(DownloadManager& manager, int row, const DownloadItem& item)
     {
-        manager.updateItem(row, item);
+        manager.m_store.update(row, item);
     }
-    static void removeItemAt(DownloadManager& manager, int row) { manager.removeItemAt(row); }
+    static void removeItemAt(DownloadManager& manager, int row) { manager.m_store.removeAt(row); }
     static void resetItems(DownloadManager& manager, const QList<DownloadItem>& items)
     {
-        manager.resetItems(items);
+        manager.m_store.reset(items);
     }
-    static void persist(DownloadManager& manager) { manager.persist(); }
-    static void setLastError(DownloadManager& manager, const QString& text) { manager.setLastError(text); }
-    static void setLastInfo(DownloadManager& manager, const QString& text) { manager.setLastInfo(text); }
-    static void setTrackedCount(DownloadManager& manager, const QUuid& id, qint64 segment, qint64 count)
-    {
-        manager.m_progressBySegment[id][segment] = count;
-    }
+    static void persist(DownloadManager& manager) { manager.m_store.persist(); }
+    // The transfer's current run, or none.
+    static TransferRun* run(DownloadManager& manager, const QUuid& id) { return manager.m_scheduler.current(id); }
+    // Tells the manager's observers about a command's outcome, as `add` would.
+    static void report(DownloadManager& manager, const UserMessage& message) { emit manager.userMessage(message); }
 };
 
 } // namespace pelumbra::test

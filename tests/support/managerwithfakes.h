@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "support/fakenotifier.h"
 #include "support/fakeworkspace.h"
+#include "support/messagelog.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
@@ -33,13 +34,16 @@ protected:
 
     void TearDown() override
     {
+        messages.reset();
         manager.reset();
         QDir(platform::dataFolder()).removeRecursively();
     }
 
     void createManager()
     {
+        messages.reset();
         manager = std::make_unique<DownloadManager>(DownloadManager::Services{workspace, notifier, {}});
+        messages = std::make_unique<MessageLog>(*manager);
         manager->setDestinationFolder(m_downloads.path());
     }
 
@@ -63,6 +67,8 @@ protected:
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     std::unique_ptr<DownloadManager> manager;
+    // What the manager told its user, in order.
+    std::unique_ptr<MessageLog> messages;
 
 private:
     QTemporaryDir m_downloads{temporaryHome() + QStringLiteral("/Downloads-XXXXXX")};

@@ -7,6 +7,7 @@
 
 #include "ui/addpanelmodel.h"
 #include "ui/linkentry.h"
+#include "ui/alertstate.h"
 #include "ui/mainviewstate.h"
 
 #include <QFile>
@@ -81,7 +82,7 @@ TEST_F(AddPanelTest, PrimaryActionTakesTheFieldOrElseTheClipboard)
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.question);
         manager->remove(manager->items().isEmpty() ? QList<QUuid>() : QList<QUuid>{manager->items().first().id});
-        manager->clearMessages();
+        ui::AlertState::of(manager.get())->clear();
         FakeClipboard clipboard(c.clipboard);
         setField(c.field);
 
@@ -91,16 +92,16 @@ TEST_F(AddPanelTest, PrimaryActionTakesTheFieldOrElseTheClipboard)
         EXPECT_EQ(field(), c.fieldAfter);
         EXPECT_EQ(clipboard.writes, 0);
         if (c.hint) {
-            EXPECT_EQ(manager->lastError(), QString::fromUtf8(kHintEnglish));
-            EXPECT_TRUE(manager->lastInfo().isEmpty());
+            EXPECT_EQ(ui::AlertState::of(manager.get())->lastError(), QString::fromUtf8(kHintEnglish));
+            EXPECT_TRUE(ui::AlertState::of(manager.get())->lastInfo().isEmpty());
             EXPECT_TRUE(view.alertPresented());
             EXPECT_EQ(view.alertTitle(), QStringLiteral("Could Not Add Download"));
             EXPECT_EQ(view.alertMessage(), QString::fromUtf8(kHintEnglish));
         } else if (c.added.isEmpty()) {
-            EXPECT_FALSE(manager->lastError().isEmpty()) << "a refusal is reported";
-            EXPECT_NE(manager->lastError(), QString::fromUtf8(kHintEnglish));
+            EXPECT_FALSE(ui::AlertState::of(manager.get())->lastError().isEmpty()) << "a refusal is reported";
+            EXPECT_NE(ui::AlertState::of(manager.get())->lastError(), QString::fromUtf8(kHintEnglish));
         } else {
-            EXPECT_TRUE(manager->lastError().isEmpty());
+            EXPECT_TRUE(ui::AlertState::of(manager.get())->lastError().isEmpty());
         }
     }
 }
@@ -110,7 +111,7 @@ TEST_F(AddPanelTest, PasteHintInChinese)
     LanguageScope chinese(QStringLiteral("zh-Hans"));
     FakeClipboard empty;
     view.addURL();
-    EXPECT_EQ(manager->lastError(), QStringLiteral("粘贴 HTTP/HTTPS、磁力或 ed2k 链接，也可以添加 .torrent 文件；或者先复制链接再点“粘贴并下载”。"));
+    EXPECT_EQ(ui::AlertState::of(manager.get())->lastError(), QStringLiteral("粘贴 HTTP/HTTPS、磁力或 ed2k 链接，也可以添加 .torrent 文件；或者先复制链接再点“粘贴并下载”。"));
     EXPECT_EQ(view.alertTitle(), QStringLiteral("无法添加下载"));
 }
 
@@ -195,7 +196,7 @@ TEST_F(AddPanelTest, UnusableDropIsRefusedSilently)
 {
     EXPECT_FALSE(panel.drop({}, QStringLiteral("no link here")));
     EXPECT_TRUE(manager->items().isEmpty());
-    EXPECT_TRUE(manager->lastError().isEmpty());
+    EXPECT_TRUE(ui::AlertState::of(manager.get())->lastError().isEmpty());
 }
 
 TEST_F(AddPanelTest, HintRowCountsRunningTransfers)

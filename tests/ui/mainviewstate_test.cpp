@@ -3,6 +3,7 @@
 #include "support/printers.h"
 #include "ui/appsettings.h"
 #include "ui/listfilter.h"
+#include "ui/alertstate.h"
 #include "ui/mainviewstate.h"
 #include "uitestsupport.h"
 
@@ -118,15 +119,15 @@ TEST_F(MainViewStateTest, SectionsAndTexts)
 
 TEST_F(MainViewStateTest, AlertClearsBothMessages)
 {
-    ManagerAccess::setLastInfo(*manager, QStringLiteral("Sent to Transmission."));
+    ManagerAccess::report(*manager, UserMessage::info(QStringLiteral("Sent to Transmission.")));
     EXPECT_TRUE(view.alertPresented());
     EXPECT_EQ(view.alertTitle(), QStringLiteral("Sent to P2P Client"));
-    ManagerAccess::setLastError(*manager, QStringLiteral("Not a link."));
+    ManagerAccess::report(*manager, UserMessage::error(QStringLiteral("Not a link.")));
     EXPECT_EQ(view.alertTitle(), QStringLiteral("Could Not Add Download"));
     EXPECT_EQ(view.alertMessage(), QStringLiteral("Not a link."));
     view.dismissAlert();
-    EXPECT_TRUE(manager->lastError().isEmpty());
-    EXPECT_TRUE(manager->lastInfo().isEmpty());
+    EXPECT_TRUE(AlertState::of(manager.get())->lastError().isEmpty());
+    EXPECT_TRUE(AlertState::of(manager.get())->lastInfo().isEmpty());
     EXPECT_FALSE(view.alertPresented());
 }
 
@@ -134,13 +135,13 @@ TEST_F(MainViewStateTest, AddKeepsRefusedTextAndClearsAccepted)
 {
     view.setProperty("urlText", QStringLiteral("  not a link  "));
     view.addURL();
-    EXPECT_FALSE(manager->lastError().isEmpty());
+    EXPECT_FALSE(AlertState::of(manager.get())->lastError().isEmpty());
     EXPECT_EQ(view.property("urlText").toString(), QStringLiteral("  not a link  "));
     view.dismissAlert();
 
     view.setProperty("urlText", QStringLiteral(" %1/file.bin \n").arg(QLatin1String(kClosedPort)));
     view.addURL();
-    EXPECT_TRUE(manager->lastError().isEmpty());
+    EXPECT_TRUE(AlertState::of(manager.get())->lastError().isEmpty());
     EXPECT_TRUE(view.property("urlText").toString().isEmpty());
     ASSERT_EQ(manager->items().size(), 1);
     EXPECT_EQ(manager->items().at(0).sourceURL, QStringLiteral("%1/file.bin").arg(QLatin1String(kClosedPort)));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/downloaditem.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace pelumbra {
+
+class PartLayout;
+class TransferRun;
+class TransferSettings;
+class TransferStore;
+
+// What a run of a transfer may use of the manager that owns it: the records, the part-file
+// layout, the settings, the naming and placing of the finished file, and the run table.
+// Everything is called on the main thread.
+class RunHost
+{
+public:
+    virtual ~RunHost() = default;
+
+    virtual TransferStore &store() = 0;
+    virtual const PartLayout &parts() const = 0;
+    virtual const TransferSettings &settings() const = 0;
+    virtual QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const = 0;
+    // Moves the merged file into the record's folder under a free name; the finished path,
+    // or none with `failure` set.
+    virtual std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath,
+                                               QString *failure) = 0;
+    // The file is in place and its record completed: notification, hand-off of a .torrent.
+    virtual void transferCompleted(const DownloadItem &record, const QString &finishedPath) = 0;
+
+    // The transfer's current run, or none (another run, or none at all).
+    virtual TransferRun *currentRun(const QUuid &id) const = 0;
+    // An older run of the same transfer that still writes into its part folder.
+    virtual TransferRun *runWritingParts(const QUuid &id, const TransferRun *excluding) const = 0;
+    // The run has ended; `changedRecord` when it wrote its record (the list is then stored and
+    // the queue moves on).
+    virtual void runEnded(TransferRun *run, bool changedRecord) = 0;
+
+    // Monotonic milliseconds (a test moves it by hand).
+    virtual qint64 now() const = 0;
+};
+
+} // namespace pelumbra
