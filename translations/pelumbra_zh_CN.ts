@@ -29,6 +29,44 @@
     </message>
 </context>
 <context>
+    <name>Checksum</name>
+    <message>
+        <source>“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…</source>
+        <translation>“%1”不是校验和：请写出算法和十六进制摘要，例如 sha-256=…</translation>
+    </message>
+    <message>
+        <source>A %1 checksum is %2 hexadecimal digits; “%3” is not.</source>
+        <translation>%1 校验和由 %2 位十六进制数字组成，“%3”不是。</translation>
+    </message>
+    <message>
+        <source>Unknown checksum algorithm “%1”: use sha-256, sha-512, sha-1 or md5.</source>
+        <translation>未知的校验算法“%1”：请使用 sha-256、sha-512、sha-1 或 md5。</translation>
+    </message>
+    <message>
+        <source>The checksum check was cancelled; the file is not confirmed.</source>
+        <translation>校验已取消，文件未经确认。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read to check its checksum: %1</source>
+        <translation>无法读取文件以检查校验和：%1</translation>
+    </message>
+    <message>
+        <source>The downloaded file does not match its %1 checksum (expected %2, got %3): it is damaged or not the file that was announced.</source>
+        <translation>下载的文件与其 %1 校验和不符（应为 %2，实际为 %3）：文件已损坏，或不是所声明的文件。</translation>
+    </message>
+</context>
+<context>
+    <name>CookiesFile</name>
+    <message>
+        <source>The cookies file %1 cannot be read: %2</source>
+        <translation>无法读取 Cookie 文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to be a cookies file.</source>
+        <translation>文件 %1 太大，不是 Cookie 文件。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadCommand</name>
     <message>
         <source>The eD2k client did not report whether it started.</source>
@@ -511,6 +549,33 @@
     </message>
 </context>
 <context>
+    <name>Relink</name>
+    <message>
+        <source>%1 The download will restart from the beginning with the new address.</source>
+        <translation>%1下载将使用新地址从头开始。</translation>
+    </message>
+    <message>
+        <source>The size of the file is not known, so it cannot be compared.</source>
+        <translation>文件大小未知，无法比较。</translation>
+    </message>
+    <message>
+        <source>The new address serves a file of %1 instead of %2.</source>
+        <translation>新地址提供的文件大小为 %1，而不是 %2。</translation>
+    </message>
+    <message>
+        <source>The new address cannot continue a partial download.</source>
+        <translation>新地址无法继续未完成的下载。</translation>
+    </message>
+    <message>
+        <source>The new address serves a different version of the file.</source>
+        <translation>新地址提供的是该文件的另一个版本。</translation>
+    </message>
+    <message>
+        <source>The new address does not show that it serves the same version of the file.</source>
+        <translation>新地址无法表明它提供的是同一版本的文件。</translation>
+    </message>
+</context>
+<context>
     <name>RowTexts</name>
     <message>
         <source>Receiving</source>
@@ -669,6 +734,17 @@
     <message>
         <source>The transfer was cancelled.</source>
         <translation>传输已取消。</translation>
+    </message>
+</context>
+<context>
+    <name>TransferRate</name>
+    <message>
+        <source>“%1” is not a speed: write a number of bytes per second, optionally followed by K, M or G (for example 512K or 2M).</source>
+        <translation>“%1”不是速度：请写出每秒字节数，可加 K、M 或 G（例如 512K 或 2M）。</translation>
+    </message>
+    <message>
+        <source>“%1” is too large for a speed limit.</source>
+        <translation>“%1”作为限速值太大。</translation>
     </message>
 </context>
 <context>
