@@ -549,6 +549,29 @@
     </message>
 </context>
 <context>
+    <name>Proxy</name>
+    <message>
+        <source>“%1” is not a proxy address: write [http|https|socks5|socks5h]://[user:password@]host[:port].</source>
+        <translation>“%1”不是代理地址：请写成 [http|https|socks5|socks5h]://[用户名:密码@]主机[:端口]。</translation>
+    </message>
+    <message>
+        <source>Unknown proxy type “%1”: use http, https, socks5 or socks5h.</source>
+        <translation>未知的代理类型“%1”：请使用 http、https、socks5 或 socks5h。</translation>
+    </message>
+    <message>
+        <source>The proxy needs a host name or address.</source>
+        <translation>代理需要主机名或地址。</translation>
+    </message>
+    <message>
+        <source>The proxy port must be a number from 1 to 65535.</source>
+        <translation>代理端口必须是 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>The proxy user name and password cannot contain control characters.</source>
+        <translation>代理用户名和密码不能包含控制字符。</translation>
+    </message>
+</context>
+<context>
     <name>Relink</name>
     <message>
         <source>%1 The download will restart from the beginning with the new address.</source>
@@ -693,6 +716,45 @@
     <message>
         <source>%1 connections</source>
         <translation>%1 路并行</translation>
+    </message>
+</context>
+<context>
+    <name>TlsTrust</name>
+    <message>
+        <source>The certificate authority file %1 cannot be read.</source>
+        <translation>无法读取证书颁发机构文件 %1。</translation>
+    </message>
+    <message>
+        <source>The certificate authority folder %1 cannot be read.</source>
+        <translation>无法读取证书颁发机构文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is issued by an authority this computer does not trust.</source>
+        <translation>服务器证书不受信任：其颁发机构不受本机信任。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is self-signed, and no trusted authority vouches for it.</source>
+        <translation>服务器证书不受信任：它是自签名证书，没有受信任的机构为其担保。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it has expired.</source>
+        <translation>服务器证书不受信任：证书已过期。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is not valid yet (check this computer&apos;s clock).</source>
+        <translation>服务器证书不受信任：证书尚未生效（请检查本机时钟）。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it has been revoked.</source>
+        <translation>服务器证书不受信任：证书已被吊销。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it was issued for another name than the one in the link.</source>
+        <translation>服务器证书不受信任：证书颁发给的名称与链接中的不同。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: %1.</source>
+        <translation>服务器证书不受信任：%1。</translation>
     </message>
 </context>
 <context>
