@@ -315,6 +315,45 @@
     </message>
 </context>
 <context>
+    <name>LogindPower</name>
+    <message>
+        <source>The system&apos;s power service (logind) cannot be reached: %1</source>
+        <translation>无法连接系统的电源服务（logind）：%1</translation>
+    </message>
+    <message>
+        <source>Suspending this computer needs an administrator&apos;s permission.</source>
+        <translation>挂起本机需要管理员权限。</translation>
+    </message>
+    <message>
+        <source>Powering off this computer needs an administrator&apos;s permission.</source>
+        <translation>关闭本机需要管理员权限。</translation>
+    </message>
+    <message>
+        <source>This computer cannot be suspended.</source>
+        <translation>本机无法挂起。</translation>
+    </message>
+    <message>
+        <source>This computer cannot be powered off from here.</source>
+        <translation>无法从这里关闭本机。</translation>
+    </message>
+    <message>
+        <source>The system does not allow Pelumbra to suspend this computer.</source>
+        <translation>系统不允许 Pelumbra 挂起本机。</translation>
+    </message>
+    <message>
+        <source>The system does not allow Pelumbra to power off this computer.</source>
+        <translation>系统不允许 Pelumbra 关闭本机。</translation>
+    </message>
+    <message>
+        <source>The system refused to suspend this computer: %1</source>
+        <translation>系统拒绝挂起本机：%1</translation>
+    </message>
+    <message>
+        <source>The system refused to power off this computer: %1</source>
+        <translation>系统拒绝关闭本机：%1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Deselect All</source>
@@ -834,6 +873,37 @@
     <message>
         <source>Needs retry</source>
         <translation>需要重试</translation>
+    </message>
+</context>
+<context>
+    <name>WhenDownloadsFinish</name>
+    <message>
+        <source>Do Nothing</source>
+        <translation>不执行操作</translation>
+    </message>
+    <message>
+        <source>Quit Pelumbra</source>
+        <translation>退出 Pelumbra</translation>
+    </message>
+    <message>
+        <source>Suspend</source>
+        <translation>挂起</translation>
+    </message>
+    <message>
+        <source>Power Off</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>When Downloads Finish</source>
+        <translation>下载全部完成后</translation>
+    </message>
+    <message>
+        <source>All downloads have finished. This computer will suspend in %1 seconds.</source>
+        <translation>所有下载已完成。本机将在 %1 秒后挂起。</translation>
+    </message>
+    <message>
+        <source>All downloads have finished. This computer will power off in %1 seconds.</source>
+        <translation>所有下载已完成。本机将在 %1 秒后关机。</translation>
     </message>
 </context>
 </TS>
