@@ -701,6 +701,21 @@
     </message>
 </context>
 <context>
+    <name>SecretStore</name>
+    <message>
+        <source>The keyring refused access to the password.</source>
+        <translation>密钥环拒绝访问该密码。</translation>
+    </message>
+    <message>
+        <source>The keyring could not be used: %1</source>
+        <translation>无法使用密钥环：%1</translation>
+    </message>
+    <message>
+        <source>No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again after restarting Pelumbra.</source>
+        <translation>没有可用的密钥环（Secret Service 或 KWallet），因此不会保存密码：重新启动 Pelumbra 后请再次输入。</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <source>Settings</source>
