@@ -3,6 +3,8 @@
 #include "platform/httpclient.h"
 #include "platform/language.h"
 
+#include <algorithm>
+
 namespace pelumbra::platform {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr long kReceiveBufferSize = 256 * 1024;
 constexpr long kMaximumRedirects = 20;
 constexpr long kLimitedReceiveBufferSize = 16 * 1024;
+constexpr long kMinimumLimitedBufferSize = 1024;
 
 QByteArray headerValue(const HttpHeaders &headers, const QByteArray &name)
 {
@@ -134,8 +137,13 @@ void HttpTransfer::setUpOptions()
         // The limit may change while the request runs: the progress callback, called about once a
         // second even while nothing arrives, hands libcurl the current value.
         m_appliedReceiveLimit = m_request.receiveLimit->bytesPerSecond();
-        // libcurl holds back between reads only: small reads keep a limited rate smooth.
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kLimitedReceiveBufferSize);
+        // libcurl holds back between rounds of reads only, and one round reads up to a hundred
+        // buffers while data waits: a buffer of a hundredth of the limit keeps the first burst
+        // to about a second's worth.
+        const qint64 limit = m_appliedReceiveLimit;
+        const long buffer = limit > 0 ? long(std::clamp<qint64>(limit / 100, kMinimumLimitedBufferSize, kLimitedReceiveBufferSize))
+                                      : kLimitedReceiveBufferSize;
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, buffer);
         curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(m_appliedReceiveLimit));
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::progressCallback);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
