@@ -170,6 +170,21 @@
     </message>
 </context>
 <context>
+    <name>HeaderOption</name>
+    <message>
+        <source>“%1” is not a header: write Name: value.</source>
+        <translation>“%1”不是请求头：请写成 名称: 值。</translation>
+    </message>
+    <message>
+        <source>The value of the header %1 contains a control character.</source>
+        <translation>请求头 %1 的值包含控制字符。</translation>
+    </message>
+    <message>
+        <source>Pelumbra sets the header %1 itself; it cannot be replaced.</source>
+        <translation>请求头 %1 由 Pelumbra 自行设置，不能替换。</translation>
+    </message>
+</context>
+<context>
     <name>HttpClient</name>
     <message>
         <source>The request was cancelled.</source>
