@@ -29,6 +29,44 @@
     </message>
 </context>
 <context>
+    <name>Checksum</name>
+    <message>
+        <source>“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…</source>
+        <translation>“%1”不是校验和：请写出算法和十六进制摘要，例如 sha-256=…</translation>
+    </message>
+    <message>
+        <source>A %1 checksum is %2 hexadecimal digits; “%3” is not.</source>
+        <translation>%1 校验和由 %2 位十六进制数字组成，“%3”不是。</translation>
+    </message>
+    <message>
+        <source>Unknown checksum algorithm “%1”: use sha-256, sha-512, sha-1 or md5.</source>
+        <translation>未知的校验算法“%1”：请使用 sha-256、sha-512、sha-1 或 md5。</translation>
+    </message>
+    <message>
+        <source>The checksum check was cancelled; the file is not confirmed.</source>
+        <translation>校验已取消，文件未经确认。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read to check its checksum: %1</source>
+        <translation>无法读取文件以检查校验和：%1</translation>
+    </message>
+    <message>
+        <source>The downloaded file does not match its %1 checksum (expected %2, got %3): it is damaged or not the file that was announced.</source>
+        <translation>下载的文件与其 %1 校验和不符（应为 %2，实际为 %3）：文件已损坏，或不是所声明的文件。</translation>
+    </message>
+</context>
+<context>
+    <name>CookiesFile</name>
+    <message>
+        <source>The cookies file %1 cannot be read: %2</source>
+        <translation>无法读取 Cookie 文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to be a cookies file.</source>
+        <translation>文件 %1 太大，不是 Cookie 文件。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadCommand</name>
     <message>
         <source>The eD2k client did not report whether it started.</source>
@@ -169,6 +207,21 @@
     <message>
         <source>The file could not be moved to “%1”: %2</source>
         <translation>无法将文件移动到“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderOption</name>
+    <message>
+        <source>“%1” is not a header: write Name: value.</source>
+        <translation>“%1”不是请求头：请写成 名称: 值。</translation>
+    </message>
+    <message>
+        <source>The value of the header %1 contains a control character.</source>
+        <translation>请求头 %1 的值包含控制字符。</translation>
+    </message>
+    <message>
+        <source>Pelumbra sets the header %1 itself; it cannot be replaced.</source>
+        <translation>请求头 %1 由 Pelumbra 自行设置，不能替换。</translation>
     </message>
 </context>
 <context>
@@ -334,6 +387,45 @@
     <message>
         <source>Remove Selected from List</source>
         <translation>从列表移除所选</translation>
+    </message>
+</context>
+<context>
+    <name>LogindPower</name>
+    <message>
+        <source>The system&apos;s power service (logind) cannot be reached: %1</source>
+        <translation>无法连接系统的电源服务（logind）：%1</translation>
+    </message>
+    <message>
+        <source>Suspending this computer needs an administrator&apos;s permission.</source>
+        <translation>挂起本机需要管理员权限。</translation>
+    </message>
+    <message>
+        <source>Powering off this computer needs an administrator&apos;s permission.</source>
+        <translation>关闭本机需要管理员权限。</translation>
+    </message>
+    <message>
+        <source>This computer cannot be suspended.</source>
+        <translation>本机无法挂起。</translation>
+    </message>
+    <message>
+        <source>This computer cannot be powered off from here.</source>
+        <translation>无法从这里关闭本机。</translation>
+    </message>
+    <message>
+        <source>The system does not allow Pelumbra to suspend this computer.</source>
+        <translation>系统不允许 Pelumbra 挂起本机。</translation>
+    </message>
+    <message>
+        <source>The system does not allow Pelumbra to power off this computer.</source>
+        <translation>系统不允许 Pelumbra 关闭本机。</translation>
+    </message>
+    <message>
+        <source>The system refused to suspend this computer: %1</source>
+        <translation>系统拒绝挂起本机：%1</translation>
+    </message>
+    <message>
+        <source>The system refused to power off this computer: %1</source>
+        <translation>系统拒绝关闭本机：%1</translation>
     </message>
 </context>
 <context>
@@ -571,6 +663,56 @@
     </message>
 </context>
 <context>
+    <name>Proxy</name>
+    <message>
+        <source>“%1” is not a proxy address: write [http|https|socks5|socks5h]://[user:password@]host[:port].</source>
+        <translation>“%1”不是代理地址：请写成 [http|https|socks5|socks5h]://[用户名:密码@]主机[:端口]。</translation>
+    </message>
+    <message>
+        <source>Unknown proxy type “%1”: use http, https, socks5 or socks5h.</source>
+        <translation>未知的代理类型“%1”：请使用 http、https、socks5 或 socks5h。</translation>
+    </message>
+    <message>
+        <source>The proxy needs a host name or address.</source>
+        <translation>代理需要主机名或地址。</translation>
+    </message>
+    <message>
+        <source>The proxy port must be a number from 1 to 65535.</source>
+        <translation>代理端口必须是 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>The proxy user name and password cannot contain control characters.</source>
+        <translation>代理用户名和密码不能包含控制字符。</translation>
+    </message>
+</context>
+<context>
+    <name>Relink</name>
+    <message>
+        <source>%1 The download will restart from the beginning with the new address.</source>
+        <translation>%1下载将使用新地址从头开始。</translation>
+    </message>
+    <message>
+        <source>The size of the file is not known, so it cannot be compared.</source>
+        <translation>文件大小未知，无法比较。</translation>
+    </message>
+    <message>
+        <source>The new address serves a file of %1 instead of %2.</source>
+        <translation>新地址提供的文件大小为 %1，而不是 %2。</translation>
+    </message>
+    <message>
+        <source>The new address cannot continue a partial download.</source>
+        <translation>新地址无法继续未完成的下载。</translation>
+    </message>
+    <message>
+        <source>The new address serves a different version of the file.</source>
+        <translation>新地址提供的是该文件的另一个版本。</translation>
+    </message>
+    <message>
+        <source>The new address does not show that it serves the same version of the file.</source>
+        <translation>新地址无法表明它提供的是同一版本的文件。</translation>
+    </message>
+</context>
+<context>
     <name>RowTexts</name>
     <message>
         <source>Receiving</source>
@@ -631,6 +773,21 @@
     <message>
         <source>Remove from list (keep file)</source>
         <translation>从列表移除（保留文件）</translation>
+    </message>
+</context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The keyring refused access to the password.</source>
+        <translation>密钥环拒绝访问该密码。</translation>
+    </message>
+    <message>
+        <source>The keyring could not be used: %1</source>
+        <translation>无法使用密钥环：%1</translation>
+    </message>
+    <message>
+        <source>No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again after restarting Pelumbra.</source>
+        <translation>没有可用的密钥环（Secret Service 或 KWallet），因此不会保存密码：重新启动 Pelumbra 后请再次输入。</translation>
     </message>
 </context>
 <context>
@@ -695,6 +852,45 @@
     </message>
 </context>
 <context>
+    <name>TlsTrust</name>
+    <message>
+        <source>The certificate authority file %1 cannot be read.</source>
+        <translation>无法读取证书颁发机构文件 %1。</translation>
+    </message>
+    <message>
+        <source>The certificate authority folder %1 cannot be read.</source>
+        <translation>无法读取证书颁发机构文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is issued by an authority this computer does not trust.</source>
+        <translation>服务器证书不受信任：其颁发机构不受本机信任。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is self-signed, and no trusted authority vouches for it.</source>
+        <translation>服务器证书不受信任：它是自签名证书，没有受信任的机构为其担保。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it has expired.</source>
+        <translation>服务器证书不受信任：证书已过期。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it is not valid yet (check this computer&apos;s clock).</source>
+        <translation>服务器证书不受信任：证书尚未生效（请检查本机时钟）。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it has been revoked.</source>
+        <translation>服务器证书不受信任：证书已被吊销。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: it was issued for another name than the one in the link.</source>
+        <translation>服务器证书不受信任：证书颁发给的名称与链接中的不同。</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted: %1.</source>
+        <translation>服务器证书不受信任：%1。</translation>
+    </message>
+</context>
+<context>
     <name>TopBar</name>
     <message>
         <source>Settings</source>
@@ -736,6 +932,17 @@
     </message>
 </context>
 <context>
+    <name>TransferRate</name>
+    <message>
+        <source>“%1” is not a speed: write a number of bytes per second, optionally followed by K, M or G (for example 512K or 2M).</source>
+        <translation>“%1”不是速度：请写出每秒字节数，可加 K、M 或 G（例如 512K 或 2M）。</translation>
+    </message>
+    <message>
+        <source>“%1” is too large for a speed limit.</source>
+        <translation>“%1”作为限速值太大。</translation>
+    </message>
+</context>
+<context>
     <name>TransferStatus</name>
     <message>
         <source>Queued</source>
@@ -760,6 +967,37 @@
     <message>
         <source>Needs retry</source>
         <translation>需要重试</translation>
+    </message>
+</context>
+<context>
+    <name>WhenDownloadsFinish</name>
+    <message>
+        <source>Do Nothing</source>
+        <translation>不执行操作</translation>
+    </message>
+    <message>
+        <source>Quit Pelumbra</source>
+        <translation>退出 Pelumbra</translation>
+    </message>
+    <message>
+        <source>Suspend</source>
+        <translation>挂起</translation>
+    </message>
+    <message>
+        <source>Power Off</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>When Downloads Finish</source>
+        <translation>下载全部完成后</translation>
+    </message>
+    <message>
+        <source>All downloads have finished. This computer will suspend in %1 seconds.</source>
+        <translation>所有下载已完成。本机将在 %1 秒后挂起。</translation>
+    </message>
+    <message>
+        <source>All downloads have finished. This computer will power off in %1 seconds.</source>
+        <translation>所有下载已完成。本机将在 %1 秒后关机。</translation>
     </message>
 </context>
 </TS>

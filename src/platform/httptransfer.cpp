@@ -4,6 +4,8 @@
 #include "platform/language.h"
 #include "platform/logging.h"
 
+#include <algorithm>
+
 namespace pelumbra::platform {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 // A fast loopback download then arrives in a few large chunks instead of thousands of small ones.
 constexpr long kReceiveBufferSize = 256 * 1024;
 constexpr long kMaximumRedirects = 20;
+constexpr long kLimitedReceiveBufferSize = 16 * 1024;
+constexpr long kMinimumLimitedBufferSize = 1024;
 
 QByteArray headerValue(const HttpHeaders &headers, const QByteArray &name)
 {
@@ -98,11 +102,66 @@ std::optional<HttpError> HttpTransfer::setUp()
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::writeCallback);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    setUpOptions();
     const CURLcode code = curl_easy_setopt(e, CURLOPT_URL, m_url.constData());
     if (code != CURLE_OK)
         return failure(code);
     qCDebug(lcHttp) << "GET" << loggableUrl(m_request.url) << m_request.headers.size() << "extra headers";
     return std::nullopt;
+}
+
+void HttpTransfer::setUpOptions()
+{
+    CURL *e = m_easy;
+    const CurlProxyOptions proxy = CurlProxyOptions::from(m_request.proxy);
+    if (proxy.setProxy) {
+        m_proxy = proxy.proxy;
+        curl_easy_setopt(e, CURLOPT_PROXY, m_proxy.constData());
+        if (proxy.ignoreNoProxy)
+            curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+        if (!proxy.user.isEmpty()) {
+            m_proxyUser = proxy.user;
+            m_proxyPassword = proxy.password;
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, m_proxyUser.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, m_proxyPassword.constData());
+        }
+    }
+    const TlsTrust trust = m_request.trust.value_or(TlsTrust::resolve(QString()));
+    if (!trust.caFile.isEmpty()) {
+        m_caFile = trust.caFile.toLocal8Bit();
+        curl_easy_setopt(e, CURLOPT_CAINFO, m_caFile.constData());
+    }
+    if (!trust.caDirectory.isEmpty()) {
+        m_caDirectory = trust.caDirectory.toLocal8Bit();
+        curl_easy_setopt(e, CURLOPT_CAPATH, m_caDirectory.constData());
+    }
+    if (m_request.receiveLimit) {
+        // The limit may change while the request runs: the progress callback, called about once a
+        // second even while nothing arrives, hands libcurl the current value.
+        m_appliedReceiveLimit = m_request.receiveLimit->bytesPerSecond();
+        // libcurl holds back between rounds of reads only, and one round reads up to a hundred
+        // buffers while data waits: a buffer of a hundredth of the limit keeps the first burst
+        // to about a second's worth.
+        const qint64 limit = m_appliedReceiveLimit;
+        const long buffer = limit > 0 ? long(std::clamp<qint64>(limit / 100, kMinimumLimitedBufferSize, kLimitedReceiveBufferSize))
+                                      : kLimitedReceiveBufferSize;
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, buffer);
+        curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(m_appliedReceiveLimit));
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::progressCallback);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    }
+}
+
+int HttpTransfer::progressCallback(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *transfer = static_cast<HttpTransfer *>(self);
+    const qint64 limit = transfer->m_request.receiveLimit->bytesPerSecond();
+    if (limit != transfer->m_appliedReceiveLimit) {
+        transfer->m_appliedReceiveLimit = limit;
+        curl_easy_setopt(transfer->m_easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
+    }
+    return 0;
 }
 
 void HttpTransfer::complete(const std::optional<HttpError> &error)
@@ -137,6 +196,8 @@ HttpError HttpTransfer::cancellation()
 
 HttpError HttpTransfer::failure(CURLcode code) const
 {
+    if (code == CURLE_PEER_FAILED_VERIFICATION)
+        return HttpError { HttpError::Kind::Failed, certificateFailureMessage(QString::fromUtf8(m_errorBuffer)), int(code) };
     // libcurl's summary, with the detail of this very failure (host, port, certificate, time).
     QString text = QString::fromUtf8(curl_easy_strerror(code));
     const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();

@@ -35,6 +35,8 @@ public:
 private:
     static size_t headerCallback(char *buffer, size_t size, size_t count, void *self);
     static size_t writeCallback(char *buffer, size_t size, size_t count, void *self);
+    static int progressCallback(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    void setUpOptions();
     size_t onHeaderLine(const char *buffer, size_t length);
     bool isFollowedRedirect() const;
     HttpError failure(CURLcode code) const;
@@ -45,6 +47,13 @@ private:
     curl_slist *m_headerList = nullptr;
     QByteArray m_url;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    // Transfer options: libcurl keeps pointers to these strings for the handle's life.
+    QByteArray m_proxy;
+    QByteArray m_proxyUser;
+    QByteArray m_proxyPassword;
+    QByteArray m_caFile;
+    QByteArray m_caDirectory;
+    qint64 m_appliedReceiveLimit = 0;
     HttpResponse m_pending;
     bool m_responseDelivered = false;
     bool m_stoppedByHandler = false;

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/proxysettings.h"
+#include "platform/receivelimit.h"
+#include "platform/tlstrust.h"
+
+#include <memory>
 #include <optional>
 
 namespace pelumbra::platform {
@@ -20,6 +25,12 @@ struct HttpRequest
     // The request fails when less than one byte arrives during this many seconds.
     int inactivityTimeoutSeconds = 60;
     int connectTimeoutSeconds = 30;
+
+    // Transfer options; the defaults are the environment's proxies, the system's authorities
+    // plus those CURL_CA_BUNDLE / SSL_CERT_FILE / SSL_CERT_DIR name, and no speed limit.
+    ProxySettings proxy;
+    std::optional<TlsTrust> trust; // absent: TlsTrust::resolve({}) when the request starts
+    std::shared_ptr<const ReceiveLimit> receiveLimit; // absent: none
 };
 
 // The final response of a request, after every redirect was followed.

@@ -1,5 +1,7 @@
 #include "support/privatebus.h"
 
+#include "support/childprocess.h"
+
 #include <QFile>
 
 namespace pelumbra::test {
@@ -40,12 +42,7 @@ PrivateBus::PrivateBus()
 
 PrivateBus::~PrivateBus()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(1000);
-    }
+    stopChildProcess(m_daemon);
 }
 
 QDBusConnection PrivateBus::connect(const QString &name) const
