@@ -29,6 +29,14 @@ namespace partjoiner {
 struct JoinRequest;
 } // namespace partjoiner
 
+// What became of a request to open or show a finished file (fileactions.cpp).
+enum class FileActionOutcome {
+    Done,         // handed to the desktop
+    FolderOpened, // the file is gone; its folder was opened instead
+    NoFile,       // no finished file (nor its folder) is there
+    Failed,       // nothing on the desktop could open it
+};
+
 namespace test {
 struct ManagerAccess; // tests reach the private list helpers and persist() through it
 } // namespace test
@@ -138,6 +146,10 @@ public:
     void postCompletionNotification(const DownloadItem &item);
     // Shows a finished file in the file manager.
     Q_INVOKABLE void revealInFolder(const QUuid &id);
+    // A finished file opened with its default application (fileactions.cpp).
+    FileActionOutcome openFinishedFile(const QUuid &id);
+    // Show in Folder with its result: the file in the file manager, else its folder.
+    FileActionOutcome showFinishedFile(const QUuid &id);
 
     // --- queue and transfer control ---------------------------------------------------
     Q_INVOKABLE void pause(const QUuid &id);
@@ -168,6 +180,8 @@ signals:
     void minimumSegmentSizeMBChanged();
     void autoResumeDownloadsChanged();
     void completionNotificationsEnabledChanged();
+    // Turning notifications on was refused: no notification service answered.
+    void completionNotificationsRefused();
     void destinationFolderChanged();
     void lastErrorChanged();
     void lastInfoChanged();

@@ -43,8 +43,11 @@ void DownloadManager::setCompletionNotificationsEnabled(bool enabled)
         QMetaObject::invokeMethod(
             application,
             [self, settle, granted] {
-                if (self)
-                    settle(granted);
+                if (!self)
+                    return;
+                settle(granted);
+                if (!granted)
+                    emit self->completionNotificationsRefused();
             },
             Qt::QueuedConnection);
     });

@@ -19,6 +19,15 @@ const QString kSampleLink = QStringLiteral(
     "ed2k://|file|ubuntu-24.04-desktop-amd64.iso|6114656256|0123456789ABCDEF0123456789ABCDEF|/");
 }
 
+bool focusForPicture(QQuickWindow *window, const QString &objectName)
+{
+    auto *item = window->contentItem()->findChild<QQuickItem *>(objectName);
+    if (!item)
+        return false;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void showSampleConversion(QQuickWindow *mainWindow)
 {
     if (auto *view = mainWindow->findChild<MainViewState *>())
