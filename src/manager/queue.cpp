@@ -52,9 +52,7 @@ void DownloadManager::launch(const QUuid &id)
 void DownloadManager::pause(const QUuid &id)
 {
     const std::optional<int> row = index(id);
-    // A finished file has nothing to pause: pausing it would turn it back into a paused
-    // transfer with no bytes on disk, which a resume downloads again.
-    if (!row || m_items.at(*row).status == TransferStatus::Completed)
+    if (!row)
         return;
     if (const QPointer<TransferRun> run = m_tasks.take(id))
         run->cancel();

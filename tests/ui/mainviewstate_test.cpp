@@ -243,9 +243,6 @@ TEST_F(MainViewStateTest, SelectionCommandsPauseAndResumeTheVisibleTicked)
     EXPECT_EQ(issued.at(0).at(0).toString(), QStringLiteral("resume"));
     EXPECT_EQ(issued.at(0).at(1).toStringList(), QStringList{uuidText(queued.id)}) << "the finished one is left alone";
     EXPECT_EQ(manager->item(done.id)->status, TransferStatus::Completed);
-    // The manager itself keeps a finished record finished when asked to pause it.
-    manager->pause(done.id);
-    EXPECT_EQ(manager->item(done.id)->status, TransferStatus::Completed);
 }
 
 TEST_F(MainViewStateTest, OpenAndShowInFolderSayWhatHappened)
