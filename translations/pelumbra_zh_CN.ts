@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AddPanel</name>
+    <message>
+        <source>Links to download</source>
+        <translation>要下载的链接</translation>
+    </message>
+</context>
+<context>
     <name>AddPanelModel</name>
     <message>
         <source>Paste an HTTP/HTTPS, magnet, or ed2k link, or add a .torrent file. You can also copy a link first and choose “Paste &amp; Download.”</source>
@@ -23,9 +30,51 @@
         <source>Pelumbra downloads HTTP/HTTPS links. Magnet, ed2k, and .torrent links are handed to a compatible client.</source>
         <translation>HTTP/HTTPS 由 Pelumbra 下载；磁力、ed2k 和 .torrent 会交给对应客户端处理。</translation>
     </message>
+    <message numerus="yes">
+        <source>%n active files</source>
+        <translation>
+            <numerusform>%n 个并行文件</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>%1 active files</source>
-        <translation>%1 个并行文件</translation>
+        <source>Put one link on each line. Line %1 is not a link: %2</source>
+        <translation>每行放一个链接。第 %1 行不是链接：%2</translation>
+    </message>
+</context>
+<context>
+    <name>AppShell</name>
+    <message numerus="yes">
+        <source>%n downloads are still running or queued.</source>
+        <translation>
+            <numerusform>还有 %n 个下载正在进行或排队。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Quit Pelumbra?</source>
+        <translation>退出 Pelumbra？</translation>
+    </message>
+    <message>
+        <source>Quitting pauses them; they can resume at the next start. In the background they go on, with an icon in the tray.</source>
+        <translation>退出会暂停它们，下次启动时可以继续。转到后台则继续下载，并在托盘中显示图标。</translation>
+    </message>
+    <message>
+        <source>Quitting pauses them; they can resume at the next start.</source>
+        <translation>退出会暂停它们，下次启动时可以继续。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Keep Downloading in Background</source>
+        <translation>在后台继续下载</translation>
+    </message>
+    <message>
+        <source>Quit and Pause</source>
+        <translation>暂停并退出</translation>
     </message>
 </context>
 <context>
@@ -102,6 +151,14 @@
     <message>
         <source>This server does not support byte ranges; resuming will restart the download.</source>
         <translation>该服务器不支持 Range；继续时会从头开始。</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
     </message>
 </context>
 <context>
@@ -373,9 +430,11 @@
         <source>Transfers</source>
         <translation>传输列表</translation>
     </message>
-    <message>
-        <source>%1 items</source>
-        <translation>%1 个项目</translation>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n 个项目</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -387,6 +446,14 @@
     <message>
         <source>Remove Selected from List</source>
         <translation>从列表移除所选</translation>
+    </message>
+    <message>
+        <source>Pause Selected</source>
+        <translation>暂停所选</translation>
+    </message>
+    <message>
+        <source>Resume or Retry Selected</source>
+        <translation>继续或重试所选</translation>
     </message>
 </context>
 <context>
@@ -469,6 +536,26 @@
     <message>
         <source>Files at least %1 MB are split when the server supports byte ranges; each connection shows its own progress.</source>
         <translation>大于 %1 MB 且服务器支持 Range 时会并行下载，并显示每路进度；其他情况使用单连接。</translation>
+    </message>
+    <message>
+        <source>Link copied.</source>
+        <translation>链接已复制。</translation>
+    </message>
+    <message>
+        <source>The file is no longer in its folder; the folder was opened instead.</source>
+        <translation>文件已不在原文件夹中；已改为打开该文件夹。</translation>
+    </message>
+    <message>
+        <source>Nothing could show the folder %1.</source>
+        <translation>没有程序能显示文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>“%1” is no longer in its folder.</source>
+        <translation>“%1”已不在原文件夹中。</translation>
+    </message>
+    <message>
+        <source>No application could open “%1”.</source>
+        <translation>没有应用程序能打开“%1”。</translation>
     </message>
 </context>
 <context>
@@ -611,6 +698,10 @@
         <source>Downloads stay on your computer</source>
         <translation>下载内容保存在本机</translation>
     </message>
+    <message>
+        <source>Notifications cannot be turned on: no notification service answered on this desktop.</source>
+        <translation>无法开启通知：此桌面上没有通知服务响应。</translation>
+    </message>
 </context>
 <context>
     <name>P2PHandoff</name>
@@ -710,6 +801,77 @@
     <message>
         <source>The new address does not show that it serves the same version of the file.</source>
         <translation>新地址无法表明它提供的是同一版本的文件。</translation>
+    <name>RemovalQuestion</name>
+    <message>
+        <source>Delete the Unfinished Download?</source>
+        <translation>删除未完成的下载？</translation>
+    </message>
+    <message>
+        <source>“%1” is not finished. Its downloaded data will be deleted and its link removed from the list.</source>
+        <translation>“%1”尚未完成。已下载的数据将被删除，链接也会从列表中移除。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n Unfinished Downloads?</source>
+        <translation>
+            <numerusform>删除 %n 个未完成的下载？</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n downloads are not finished.</source>
+        <translation>
+            <numerusform>%n 个下载尚未完成。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Their downloaded data will be deleted and their links removed from the list.</source>
+        <translation>已下载的数据将被删除，链接也会从列表中移除。</translation>
+    </message>
+    <message>
+        <source>Finished files stay on disk.</source>
+        <translation>已完成的文件会保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Delete Data</source>
+        <translation>删除数据</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>保留</translation>
+    </message>
+</context>
+<context>
+    <name>RowMenu</name>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>复制链接</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Remove from List (Keep File)</source>
+        <translation>从列表移除（保留文件）</translation>
+    </message>
+    <message>
+        <source>Cancel and Delete Data…</source>
+        <translation>取消并删除数据…</translation>
     </message>
 </context>
 <context>
@@ -788,6 +950,10 @@
     <message>
         <source>No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again after restarting Pelumbra.</source>
         <translation>没有可用的密钥环（Secret Service 或 KWallet），因此不会保存密码：重新启动 Pelumbra 后请再次输入。</translation>
+    <name>SettingsView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -814,6 +980,10 @@
     <message>
         <source>Link Converter</source>
         <translation>链接转换</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
     </message>
 </context>
 <context>
@@ -895,6 +1065,14 @@
     <message>
         <source>Settings</source>
         <translation>设置</translation>
+    </message>
+    <message>
+        <source>Total speed: %1</source>
+        <translation>总速度：%1</translation>
+    </message>
+    <message>
+        <source>Opens the settings window</source>
+        <translation>打开设置窗口</translation>
     </message>
 </context>
 <context>
@@ -998,6 +1176,18 @@
     <message>
         <source>All downloads have finished. This computer will power off in %1 seconds.</source>
         <translation>所有下载已完成。本机将在 %1 秒后关机。</translation>
+    <name>Tray</name>
+    <message>
+        <source>Pelumbra — downloading in the background</source>
+        <translation>Pelumbra — 正在后台下载</translation>
+    </message>
+    <message>
+        <source>Show Pelumbra</source>
+        <translation>显示 Pelumbra</translation>
+    </message>
+    <message>
+        <source>Pause All and Quit</source>
+        <translation>全部暂停并退出</translation>
     </message>
 </context>
 </TS>

@@ -29,6 +29,14 @@ class Notifier;
 
 class TransferRun;
 
+// What became of a request to open or show a finished file (fileactions.cpp).
+enum class FileActionOutcome {
+    Done,         // handed to the desktop
+    FolderOpened, // the file is gone; its folder was opened instead
+    NoFile,       // no finished file (nor its folder) is there
+    Failed,       // nothing on the desktop could open it
+};
+
 namespace test {
 struct ManagerAccess; // tests reach the list and the runs without the queue through it
 } // namespace test
@@ -130,6 +138,10 @@ public:
     void postCompletionNotification(const DownloadItem &item);
     // Shows a finished file in the file manager.
     Q_INVOKABLE void revealInFolder(const QUuid &id);
+    // A finished file opened with its default application (fileactions.cpp).
+    FileActionOutcome openFinishedFile(const QUuid &id);
+    // Show in Folder with its result: the file in the file manager, else its folder.
+    FileActionOutcome showFinishedFile(const QUuid &id);
 
     // --- queue and transfer control ---------------------------------------------------
     Q_INVOKABLE void pause(const QUuid &id);
@@ -181,6 +193,8 @@ signals:
     void minimumSegmentSizeMBChanged();
     void autoResumeDownloadsChanged();
     void completionNotificationsEnabledChanged();
+    // Turning notifications on was refused: no notification service answered.
+    void completionNotificationsRefused();
     void destinationFolderChanged();
 
     // The outcome of a command the user gave (a refused link, a hand-off), for the window's

@@ -25,8 +25,11 @@ void DownloadManager::setCompletionNotificationsEnabled(bool enabled)
         QMetaObject::invokeMethod(
             application,
             [self, granted] {
-                if (self)
-                    self->m_settings.setCompletionNotificationsEnabled(granted);
+                if (!self)
+                    return;
+                self->m_settings.setCompletionNotificationsEnabled(granted);
+                if (!granted)
+                    emit self->completionNotificationsRefused();
             },
             Qt::QueuedConnection);
     });

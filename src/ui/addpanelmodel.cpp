@@ -1,9 +1,13 @@
 #include "ui/addpanelmodel.h"
 
+#include "ui/alertstate.h"
+
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
 #include "ui/appsettings.h"
+#include "ui/countedtext.h"
 #include "ui/linkentry.h"
+#include "ui/listfilter.h"
 #include "ui/mainviewstate.h"
 
 #include <QVariant>
@@ -62,10 +66,15 @@ QString AddPanelModel::hintText() const
 QString AddPanelModel::activeFilesText() const
 {
     const DownloadManager *manager = m_view ? m_view->manager() : nullptr;
-    const int running = manager ? manager->runningTaskCount() : 0;
+    if (!manager)
+        return {};
+    // A run leaves the manager's table a moment after its record finished: a finished record
+    // no longer counts, so the text goes with the last transfer.
+    const int running = std::min(manager->runningTaskCount(), sidebarCount(ListFilter::InProgress, manager->items()));
     if (running <= 0)
         return {};
-    return translate("AddPanelModel", "%1 active files").arg(running);
+    return countedText(running, "AddPanelModel", "%n active file",
+                       QT_TRANSLATE_N_NOOP("AddPanelModel", "%n active files"));
 }
 
 QStringList AddPanelModel::dropFormats() const
@@ -77,6 +86,17 @@ bool AddPanelModel::drop(const QList<QUrl> &urls, const QString &text)
 {
     setDropTargeted(false);
     DownloadManager *manager = m_view ? m_view->manager() : nullptr;
+    // Dropped text of several lines: each line's link, or a refusal that says which line is not one.
+    const LinkLines lines = urls.isEmpty() ? splitLinkLines(text) : LinkLines{};
+    if (manager && (lines.links.size() > 1 || !lines.refusal.isEmpty())) {
+        if (!lines.refusal.isEmpty()) {
+            AlertState::of(manager)->reportError(lines.refusal);
+            return true;
+        }
+        for (const QString &link : lines.links)
+            manager->add(link);
+        return true;
+    }
     const std::optional<QString> link = droppedLink(urls, text);
     if (!manager || !link)
         return false;

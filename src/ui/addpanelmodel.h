@@ -42,7 +42,8 @@ public:
     QStringList dropFormats() const;
 
     // A drop onto the panel: the first dropped URL (or link text) goes to the manager's `add`;
-    // the text field is left alone. False when the drop carries nothing to add (refused).
+    // dropped text of several lines adds each line's link (or is refused with a message when a
+    // line is not one). The text field is left alone. False when the drop carries nothing to add.
     Q_INVOKABLE bool drop(const QList<QUrl> &urls, const QString &text);
     // A drag carrying a link or text is over the panel (true) or has left it (false).
     Q_INVOKABLE void setDropTargeted(bool targeted);

@@ -1,6 +1,8 @@
 #include "ui/appshell.h"
 
 #include "manager/downloadmanager.h"
+#include "ui/countedtext.h"
+#include "ui/listfilter.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -67,8 +69,11 @@ QQuickWindow *AppShell::newWindow(bool visible)
         return nullptr;
     m_mainWindows << window;
     connect(window, &QWindow::visibleChanged, this, &AppShell::mainWindowVisibilityChanged);
-    if (visible)
+    if (visible) {
         window->show();
+        // The tray is built with the first window shown, so the close question knows about it.
+        ensureTray();
+    }
     return window;
 }
 
@@ -78,6 +83,14 @@ void AppShell::openSettings()
         m_settings = createWindow(QStringLiteral("SettingsWindow.qml"));
     if (!m_settings)
         return;
+    // Kept above the main window it was opened from, as its dialog.
+    QQuickWindow *owner = nullptr;
+    for (const auto &window : std::as_const(m_mainWindows)) {
+        if (window && window->isVisible() && (!owner || window->isActive()))
+            owner = window;
+    }
+    if (owner)
+        m_settings->setTransientParent(owner);
     m_settings->show();
     m_settings->raise();
     m_settings->requestActivate();
@@ -104,8 +117,84 @@ void AppShell::mainWindowVisibilityChanged()
             ++it;
         }
     }
-    if (m_mainWindows.isEmpty())
+    if (m_mainWindows.isEmpty() && !m_background)
         QCoreApplication::quit();
+}
+
+void AppShell::ensureTray()
+{
+    if (m_tray)
+        return;
+    QQmlComponent component(m_engine, moduleFile(QStringLiteral("Tray.qml")));
+    m_tray = component.create();
+    if (!m_tray) {
+        qCWarning(lcShell) << "no tray icon:" << component.errorString();
+        return;
+    }
+    m_tray->setParent(this);
+}
+
+void AppShell::setTrayAvailable(bool available)
+{
+    if (available == m_trayAvailable)
+        return;
+    m_trayAvailable = available;
+    emit backgroundChanged();
+}
+
+bool AppShell::asksBeforeClosing(QQuickWindow *window) const
+{
+    if (!m_manager || sidebarCount(ListFilter::InProgress, m_manager->items()) == 0)
+        return false;
+    for (const auto &other : m_mainWindows) {
+        if (other && other != window && other->isVisible())
+            return false;
+    }
+    return true;
+}
+
+QString AppShell::closeQuestion() const
+{
+    const int running = m_manager ? sidebarCount(ListFilter::InProgress, m_manager->items()) : 0;
+    return countedText(running, "AppShell", "%n download is still running or queued.",
+                       QT_TRANSLATE_N_NOOP("AppShell", "%n downloads are still running or queued."));
+}
+
+void AppShell::quitAndPause()
+{
+    if (m_manager) {
+        QList<QUuid> running;
+        for (const DownloadItem &item : m_manager->items()) {
+            if (item.status == TransferStatus::Queued || item.status == TransferStatus::Checking
+                || item.status == TransferStatus::Downloading)
+                running << item.id;
+        }
+        for (const QUuid &id : std::as_const(running))
+            m_manager->pause(id);
+    }
+    m_background = false;
+    emit backgroundChanged();
+    QCoreApplication::quit();
+}
+
+void AppShell::keepInBackground()
+{
+    m_background = true;
+    emit backgroundChanged();
+    for (const auto &window : std::as_const(m_mainWindows)) {
+        if (window)
+            window->close();
+    }
+    if (m_settings)
+        m_settings->close();
+}
+
+void AppShell::showMainWindow()
+{
+    if (mainWindowCount() == 0)
+        newWindow();
+    m_background = false;
+    emit backgroundChanged();
 }
 
 } // namespace pelumbra::ui

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -17,11 +18,23 @@ class Clipboard;
 // The message shown when neither the text field nor the clipboard holds anything to add.
 QString pasteHint();
 
+// A text given to the add panel, taken apart into the links to add, one call of `add` each.
+// One line (or a text without line breaks) is one candidate, whatever it holds: the manager
+// decides about it. Several lines must each hold one link (blank lines are skipped);
+// otherwise nothing is added and `refusal` says which line is not a link.
+struct LinkLines
+{
+    QStringList links;
+    QString refusal;
+};
+LinkLines splitLinkLines(const QString &text);
+
 // The add panel's primary action. The field's text, trimmed of blanks and line breaks, goes to
 // `add`; when nothing is left, the clipboard's trimmed text does, and the field shows it. With
-// both empty the manager reports the paste hint and nothing is added. Returns what the field
-// holds afterwards: empty after an add the manager accepted, otherwise the text the user can
-// correct (or the untouched blanks when nothing was added).
+// both empty the manager reports the paste hint and nothing is added. A text of several lines
+// adds each link on its own (see splitLinkLines). Returns what the field holds afterwards:
+// empty after adds the manager accepted, otherwise the text the user can correct (the links
+// it refused, one per line, or the untouched blanks when nothing was added).
 QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard);
 
 // What a drop hands to `add`: the first dropped URL written out in full (a dropped file as its

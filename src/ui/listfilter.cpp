@@ -1,77 +1,92 @@
 #include "ui/listfilter.h"
 
 #include "platform/language.h"
+#include "ui/countedtext.h"
 
 #include <algorithm>
 
 namespace pelumbra::ui {
 
-QStringList filterKeys()
+QList<ListFilter> allFilters()
 {
-    return {kFilterAll, kFilterInProgress, kFilterCompleted};
+    return {ListFilter::All, ListFilter::InProgress, ListFilter::Completed};
 }
 
-QString localizedFilterTitle(const QString &key)
+QString localizedFilterTitle(ListFilter filter)
 {
-    if (key == kFilterAll)
-        return translate("ListFilter", "All");
-    if (key == kFilterInProgress)
+    switch (filter) {
+    case ListFilter::InProgress:
         return translate("ListFilter", "In Progress");
-    if (key == kFilterCompleted)
+    case ListFilter::Completed:
         return translate("ListFilter", "Completed");
-    return key;
+    case ListFilter::All:
+        break;
+    }
+    return translate("ListFilter", "All");
 }
 
-QString filterSymbol(const QString &key)
+QString filterSymbol(ListFilter filter)
 {
-    if (key == kFilterInProgress)
+    switch (filter) {
+    case ListFilter::InProgress:
         return QStringLiteral("arrow.down.circle.fill");
-    if (key == kFilterCompleted)
+    case ListFilter::Completed:
         return QStringLiteral("checkmark.circle.fill");
+    case ListFilter::All:
+        break;
+    }
     return QStringLiteral("tray.full.fill");
 }
 
-bool filterAccepts(const QString &key, const DownloadItem &item)
+bool filterAccepts(ListFilter filter, const DownloadItem &item)
 {
-    if (key == kFilterInProgress)
+    switch (filter) {
+    case ListFilter::InProgress:
         return item.status != TransferStatus::Completed;
-    if (key == kFilterCompleted)
+    case ListFilter::Completed:
         return item.status == TransferStatus::Completed;
+    case ListFilter::All:
+        break;
+    }
     return true;
 }
 
-int sidebarCount(const QString &key, const QList<DownloadItem> &items)
+int sidebarCount(ListFilter filter, const QList<DownloadItem> &items)
 {
     const auto count = [&](auto predicate) { return int(std::count_if(items.begin(), items.end(), predicate)); };
-    if (key == kFilterInProgress) {
+    switch (filter) {
+    case ListFilter::InProgress:
         return count([](const DownloadItem &item) {
             return item.status == TransferStatus::Queued || item.status == TransferStatus::Checking
                    || item.status == TransferStatus::Downloading;
         });
-    }
-    if (key == kFilterCompleted)
+    case ListFilter::Completed:
         return count([](const DownloadItem &item) { return item.status == TransferStatus::Completed; });
+    case ListFilter::All:
+        break;
+    }
     return int(items.size());
 }
 
-QList<QUuid> visibleIDs(const QList<DownloadItem> &items, const QString &key)
+QList<QUuid> visibleIDs(const QList<DownloadItem> &items, ListFilter filter)
 {
     QList<QUuid> ids;
     for (const DownloadItem &item : items) {
-        if (filterAccepts(key, item))
+        if (filterAccepts(filter, item))
             ids << item.id;
     }
     return ids;
 }
 
-QString listTitle(const QString &key)
+QString listTitle(ListFilter filter)
 {
-    return key == kFilterAll ? translate("ListFilter", "Transfers") : localizedFilterTitle(key);
+    return filter == ListFilter::All ? translate("ListFilter", "Transfers") : localizedFilterTitle(filter);
 }
 
 QString itemCountText(int count)
 {
-    return translate("ListFilter", "%1 items").arg(count);
+    return countedText(count, "ListFilter", "%n item",
+                       QT_TRANSLATE_N_NOOP("ListFilter", "%n items"));
 }
 
 } // namespace pelumbra::ui

@@ -43,7 +43,9 @@ void takeScreenshot(pelumbra::ui::AppShell &shell, const pelumbra::ui::Screensho
     }
     window->show();
     // Give the list and the layouts a moment to settle before the picture is taken.
-    QTimer::singleShot(1500, window, [window, file = options.file] {
+    QTimer::singleShot(1500, window, [window, file = options.file, focus = options.focus] {
+        if (!focus.isEmpty() && !pelumbra::ui::focusForPicture(window, focus))
+            QTextStream(stderr) << "pelumbra: nothing named " << focus << " to focus\n";
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(file, "PNG")) {
             QTextStream(stderr) << "pelumbra: cannot save the picture to " << file << '\n';
@@ -63,7 +65,7 @@ int main(int argc, char *argv[])
     if (screenshot && !error.isEmpty()) {
         QTextStream(stderr) << "pelumbra: " << error << '\n'
                             << "usage: pelumbra --screenshot FILE [--section downloads|converter] [--settings] "
-                               "[--theme light|dark] [--language en|zh-Hans]\n";
+                               "[--theme light|dark] [--language en|zh-Hans] [--focus NAME]\n";
         return 2;
     }
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

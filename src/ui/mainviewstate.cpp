@@ -4,10 +4,13 @@
 #include "ui/alertstate.h"
 #include "ui/appsettings.h"
 #include "ui/clipboard.h"
+#include "ui/confirmationstate.h"
 #include "ui/formatting.h"
 #include "ui/linkentry.h"
 #include "ui/listfilter.h"
+#include "ui/removalrequest.h"
 #include "ui/selection.h"
+#include "ui/sidebarfiltermodel.h"
 #include "ui/transferfiltermodel.h"
 #include "ui/transferlistmodel.h"
 
@@ -24,6 +27,19 @@ std::optional<QUuid> parseId(const QString &text)
     return id;
 }
 
+// The transfers among `ids` whose status is one of `statuses`.
+QList<QUuid> withStatus(const DownloadManager *manager, const QList<QUuid> &ids,
+                        std::initializer_list<TransferStatus> statuses)
+{
+    QList<QUuid> result;
+    for (const QUuid &id : ids) {
+        const std::optional<DownloadItem> record = manager ? manager->item(id) : std::nullopt;
+        if (record && std::find(statuses.begin(), statuses.end(), record->status) != statuses.end())
+            result << id;
+    }
+    return result;
+}
+
 QStringList texts(const QList<QUuid> &ids)
 {
     QStringList result;
@@ -33,9 +49,26 @@ QStringList texts(const QList<QUuid> &ids)
 }
 } // namespace
 
-MainViewState::MainViewState(QObject *parent) : QObject(parent), m_selectedFilter(kFilterAll)
+MainViewState::MainViewState(QObject *parent) : QObject(parent)
 {
-    connect(this, &MainViewState::viewChanged, this, [this] { ++m_revision; }, Qt::DirectConnection);
+    m_filters = new SidebarFilterModel(
+        [this] {
+            QList<SidebarFilterModel::Entry> entries;
+            for (ListFilter filter : allFilters())
+                entries << SidebarFilterModel::Entry{filter, localizedFilterTitle(filter), ui::filterSymbol(filter),
+                                                     filterCount(filter), filterSelected(filter)};
+            return entries;
+        },
+        this);
+    // Every change of what the window shows refreshes the sidebar's rows that changed.
+    connect(this, &MainViewState::viewChanged, m_filters, &SidebarFilterModel::refresh);
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(16);
+    connect(&m_frame, &QTimer::timeout, this, &MainViewState::flushUpdates);
+    m_confirmation = new ConfirmationState(this);
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(5000);
+    connect(&m_noticeTimer, &QTimer::timeout, this, &MainViewState::dismissNotice);
     connect(AppSettings::instance(), &AppSettings::languageChanged, this, &MainViewState::viewChanged);
 }
 
@@ -54,20 +87,34 @@ void MainViewState::setManager(DownloadManager *manager)
     m_manager = manager;
     m_list = new TransferListModel(manager, this);
     m_visible = new TransferFilterModel(m_list, this);
-    m_visible->setFilterKey(m_selectedFilter);
+    m_visible->setFilter(m_selectedFilter);
     m_visible->setSelection(m_selected);
     if (m_manager) {
-        for (auto signal : {&DownloadManager::itemsChanged, &DownloadManager::minimumSegmentSizeMBChanged})
-            connect(m_manager, signal, this, &MainViewState::viewChanged);
+        // Progress changes the list many times a second: the texts follow once per frame.
+        connect(m_manager, &DownloadManager::itemsChanged, this, &MainViewState::listChanged);
+        connect(m_manager, &DownloadManager::minimumSegmentSizeMBChanged, this, &MainViewState::viewChanged);
         connect(AlertState::of(m_manager), &AlertState::changed, this, &MainViewState::viewChanged);
+        connect(AlertState::of(m_manager), &AlertState::changed, this, &MainViewState::announceInfo);
     }
     emit managerChanged();
     emit viewChanged();
 }
 
-QStringList MainViewState::filterKeys() const
+void MainViewState::listChanged()
 {
-    return ui::filterKeys();
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+void MainViewState::flushUpdates()
+{
+    m_frame.stop();
+    emit viewChanged();
+}
+
+QObject *MainViewState::filterModel() const
+{
+    return m_filters;
 }
 
 QObject *MainViewState::visibleModel() const
@@ -143,9 +190,10 @@ QString MainViewState::segmentationText() const
         .arg(megabytes);
 }
 
+// Only a refusal stops the user with a dialog; a hand-off that worked is a passing notice.
 bool MainViewState::alertPresented() const
 {
-    return m_manager && ui::alertPresented(AlertState::of(m_manager)->lastError(), AlertState::of(m_manager)->lastInfo());
+    return m_manager && ui::alertPresented(AlertState::of(m_manager)->lastError(), QString());
 }
 
 QString MainViewState::alertTitle() const
@@ -158,32 +206,22 @@ QString MainViewState::alertMessage() const
     return m_manager ? ui::alertMessage(AlertState::of(m_manager)->lastError(), AlertState::of(m_manager)->lastInfo()) : QString();
 }
 
-QString MainViewState::filterTitle(const QString &key) const
+int MainViewState::filterCount(ListFilter filter) const
 {
-    return localizedFilterTitle(key);
+    return m_manager ? sidebarCount(filter, m_manager->items()) : 0;
 }
 
-QString MainViewState::filterSymbol(const QString &key) const
+bool MainViewState::filterSelected(ListFilter filter) const
 {
-    return ui::filterSymbol(key);
+    return m_selectedSection != kConverterSection && m_selectedFilter == filter;
 }
 
-int MainViewState::filterCount(const QString &key) const
-{
-    return m_manager ? sidebarCount(key, m_manager->items()) : 0;
-}
-
-bool MainViewState::filterSelected(const QString &key) const
-{
-    return m_selectedSection != kConverterSection && m_selectedFilter == key;
-}
-
-void MainViewState::showFilter(const QString &key)
+void MainViewState::showFilter(ListFilter filter)
 {
     m_selectedSection = QStringLiteral("downloads");
-    m_selectedFilter = key;
+    m_selectedFilter = filter;
     if (m_visible)
-        m_visible->setFilterKey(key);
+        m_visible->setFilter(filter);
     emit viewChanged();
 }
 
@@ -219,28 +257,62 @@ void MainViewState::toggleSelectAll()
 
 void MainViewState::cancelSelected()
 {
-    const QList<QUuid> targets = actionTargets(m_selected, visibleIDs());
-    if (targets.isEmpty() || !m_manager)
-        return;
-    emit commandIssued(QStringLiteral("cancel"), texts(targets));
-    m_manager->cancelDownloads(targets);
-    QSet<QUuid> selection = m_selected;
-    for (const QUuid &id : targets)
-        selection.remove(id);
-    setSelection(selection);
+    requestRemoval(QStringLiteral("cancel"), actionTargets(m_selected, visibleIDs()), true);
 }
 
 void MainViewState::removeSelected()
 {
-    const QList<QUuid> targets = actionTargets(m_selected, visibleIDs());
+    requestRemoval(QStringLiteral("remove"), actionTargets(m_selected, visibleIDs()), true);
+}
+
+void MainViewState::pauseSelected()
+{
+    // Only what runs or waits can pause.
+    const QList<QUuid> targets = withStatus(m_manager, actionTargets(m_selected, visibleIDs()),
+                                            {TransferStatus::Queued, TransferStatus::Checking, TransferStatus::Downloading});
     if (targets.isEmpty() || !m_manager)
         return;
-    emit commandIssued(QStringLiteral("remove"), texts(targets));
-    m_manager->remove(targets);
-    QSet<QUuid> selection = m_selected;
+    emit commandIssued(QStringLiteral("pause"), texts(targets));
     for (const QUuid &id : targets)
-        selection.remove(id);
-    setSelection(selection);
+        m_manager->pause(id);
+}
+
+void MainViewState::resumeSelected()
+{
+    // Resume continues the paused and retries the failed ones.
+    const QList<QUuid> targets = withStatus(m_manager, actionTargets(m_selected, visibleIDs()),
+                                            {TransferStatus::Paused, TransferStatus::Failed});
+    if (targets.isEmpty() || !m_manager)
+        return;
+    emit commandIssued(QStringLiteral("resume"), texts(targets));
+    for (const QUuid &id : targets)
+        m_manager->resume(id);
+}
+
+void MainViewState::requestRemoval(const QString &command, const QList<QUuid> &ids, bool deselect)
+{
+    if (ids.isEmpty() || !m_manager)
+        return;
+    QPointer<MainViewState> self(this);
+    auto run = [self, command, ids, deselect] {
+        if (!self || !self->m_manager)
+            return;
+        emit self->commandIssued(command, texts(ids));
+        if (command == QLatin1String("cancel"))
+            self->m_manager->cancelDownloads(ids);
+        else
+            self->m_manager->remove(ids);
+        if (!deselect)
+            return;
+        QSet<QUuid> selection = self->m_selected;
+        for (const QUuid &id : ids)
+            selection.remove(id);
+        self->setSelection(selection);
+    };
+    const RemovalQuestion question = removalQuestion(m_manager->items(), ids);
+    if (!question.needed)
+        return run();
+    m_confirmation->ask(question.title, question.message, question.confirmTitle, question.keepTitle, run);
 }
 
 void MainViewState::rowCommand(const QString &id, const QString &command)
@@ -248,18 +320,110 @@ void MainViewState::rowCommand(const QString &id, const QString &command)
     const auto uuid = parseId(id);
     if (!uuid || !m_manager)
         return;
-    emit commandIssued(command, {uuidText(*uuid)});
     // Row commands never touch the window's selection.
-    if (command == QLatin1String("pause"))
+    if (command == QLatin1String("cancel") || command == QLatin1String("remove"))
+        return requestRemoval(command, {*uuid}, false);
+    if (command == QLatin1String("open"))
+        return openFile(id);
+    emit commandIssued(command, {uuidText(*uuid)});
+    if (command == QLatin1String("pause")) {
         m_manager->pause(*uuid);
-    else if (command == QLatin1String("resume") || command == QLatin1String("retry"))
+    } else if (command == QLatin1String("resume") || command == QLatin1String("retry")) {
         m_manager->resume(*uuid);
-    else if (command == QLatin1String("cancel"))
-        m_manager->cancelDownloads({*uuid});
-    else if (command == QLatin1String("remove"))
-        m_manager->remove({*uuid});
-    else if (command == QLatin1String("reveal"))
-        m_manager->revealInFolder(*uuid);
+    } else if (command == QLatin1String("copyLink")) {
+        if (const auto record = m_manager->item(*uuid)) {
+            clipboard().setText(record->sourceURL);
+            showNotice(translate("MainWindow", "Link copied."));
+        }
+    } else if (command == QLatin1String("reveal")) {
+        const std::optional<DownloadItem> record = m_manager->item(*uuid);
+        switch (m_manager->showFinishedFile(*uuid)) {
+        case FileActionOutcome::Done:
+            break;
+        case FileActionOutcome::FolderOpened:
+            showNotice(translate("MainWindow", "The file is no longer in its folder; the folder was opened instead."));
+            break;
+        case FileActionOutcome::NoFile:
+        case FileActionOutcome::Failed:
+            showNotice(translate("MainWindow", "Nothing could show the folder %1.")
+                           .arg(record ? record->destinationFolder : QString()));
+            break;
+        }
+    }
+}
+
+void MainViewState::deletePressed(const QString &currentId)
+{
+    QList<QUuid> targets = actionTargets(m_selected, visibleIDs());
+    if (!targets.isEmpty())
+        return requestRemoval(QStringLiteral("remove"), targets, true);
+    if (const auto uuid = parseId(currentId))
+        requestRemoval(QStringLiteral("remove"), {*uuid}, false);
+}
+
+void MainViewState::openFile(const QString &id)
+{
+    const auto uuid = parseId(id);
+    if (!uuid || !m_manager)
+        return;
+    const std::optional<DownloadItem> record = m_manager->item(*uuid);
+    if (!record || record->status != TransferStatus::Completed)
+        return;
+    emit commandIssued(QStringLiteral("open"), {uuidText(*uuid)});
+    switch (m_manager->openFinishedFile(*uuid)) {
+    case FileActionOutcome::Done:
+    case FileActionOutcome::FolderOpened:
+        break;
+    case FileActionOutcome::NoFile:
+        showNotice(translate("MainWindow", "“%1” is no longer in its folder.").arg(record->fileName));
+        break;
+    case FileActionOutcome::Failed:
+        showNotice(translate("MainWindow", "No application could open “%1”.").arg(record->fileName));
+        break;
+    }
+}
+
+void MainViewState::selectAllVisible()
+{
+    QSet<QUuid> selection = m_selected;
+    for (const QUuid &id : visibleIDs())
+        selection.insert(id);
+    setSelection(selection);
+}
+
+void MainViewState::showNotice(const QString &text)
+{
+    m_notice = text;
+    m_noticeTimer.start();
+    emit noticeChanged();
+}
+
+void MainViewState::dismissNotice()
+{
+    m_noticeTimer.stop();
+    if (m_notice.isEmpty())
+        return;
+    m_notice.clear();
+    emit noticeChanged();
+}
+
+// A hand-off that worked is told in passing; the manager's text is cleared once every
+// window heard of it.
+void MainViewState::announceInfo()
+{
+    if (!m_manager)
+        return;
+    AlertState *alert = AlertState::of(m_manager);
+    if (alert->lastInfo().isEmpty() || !alert->lastError().isEmpty())
+        return;
+    showNotice(translate("MainWindow", "Sent to P2P Client") + QStringLiteral(" · ") + alert->lastInfo());
+    QMetaObject::invokeMethod(
+        alert,
+        [alert = QPointer<AlertState>(alert)] {
+            if (alert && alert->lastError().isEmpty() && !alert->lastInfo().isEmpty())
+                alert->clear();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainViewState::dismissAlert()

@@ -49,6 +49,10 @@ void OriskelSettingsView::setManager(DownloadManager *manager)
                             &DownloadManager::destinationFolderChanged}) {
             connect(m_manager, signal, this, &OriskelSettingsView::valuesChanged);
         }
+        connect(m_manager, &DownloadManager::completionNotificationsRefused, this, [this] {
+            m_notifyRefused = true;
+            emit valuesChanged();
+        });
     }
     emit managerChanged();
     emit valuesChanged();
@@ -227,8 +231,20 @@ void OriskelSettingsView::setResume(bool on)
 
 void OriskelSettingsView::setNotify(bool on)
 {
+    if (m_notifyRefused) {
+        m_notifyRefused = false;
+        emit valuesChanged();
+    }
     if (m_manager)
         m_manager->setCompletionNotificationsEnabled(on);
+}
+
+QString OriskelSettingsView::notifyRefusal() const
+{
+    if (!m_notifyRefused || notifyOn())
+        return {};
+    return translate("OriskelSettingsView",
+                     "Notifications cannot be turned on: no notification service answered on this desktop.");
 }
 
 bool OriskelSettingsView::useChosenFolder(const QUrl &folder)

@@ -50,6 +50,8 @@ class OriskelSettingsView : public QObject
     Q_PROPERTY(bool resumeOn READ resumeOn NOTIFY valuesChanged)
     Q_PROPERTY(QString notifyTitle READ notifyTitle NOTIFY textsChanged)
     Q_PROPERTY(bool notifyOn READ notifyOn NOTIFY valuesChanged)
+    // Why the switch went back off (no notification service answered); empty otherwise.
+    Q_PROPERTY(QString notifyRefusal READ notifyRefusal NOTIFY valuesChanged)
 
     // P2P links.
     Q_PROPERTY(QString p2pHandoffText READ p2pHandoffText NOTIFY textsChanged)
@@ -103,6 +105,7 @@ public:
     bool resumeOn() const;
     QString notifyTitle() const;
     bool notifyOn() const;
+    QString notifyRefusal() const;
 
     QString p2pHandoffText() const;
     QString p2pQueueText() const;
@@ -134,6 +137,7 @@ signals:
 
 private:
     QPointer<DownloadManager> m_manager;
+    bool m_notifyRefused = false;
     SettingSlider *m_connections = nullptr;
     SettingSlider *m_segmentSize = nullptr;
     SettingSlider *m_filesAtOnce = nullptr;

@@ -43,7 +43,8 @@ StatusStyle statusStyle(TransferStatus status)
 
 bool showsSegments(const DownloadItem &item)
 {
-    return item.rangeSupported.value_or(false) && item.spans.size() >= 2;
+    // A finished file's parts are gone once merged: its bars would only read empty.
+    return item.rangeSupported.value_or(false) && item.spans.size() >= 2 && item.status != TransferStatus::Completed;
 }
 
 bool showsFailure(const DownloadItem &item)

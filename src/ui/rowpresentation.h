@@ -22,7 +22,7 @@ struct StatusStyle
 };
 StatusStyle statusStyle(TransferStatus status);
 
-// Whether the segment bars are drawn: byte ranges honoured and two spans or more.
+// Whether the segment bars are drawn: byte ranges honoured, two spans or more, not finished.
 bool showsSegments(const DownloadItem &item);
 // Whether the failure line with its Retry link is drawn.
 bool showsFailure(const DownloadItem &item);

@@ -39,6 +39,8 @@ std::optional<ScreenshotOptions> parseScreenshotOptions(const QStringList &argum
             options.theme = value;
         else if (name == QLatin1String("--language") && (value == QLatin1String("en") || value == QLatin1String("zh-Hans")))
             options.language = value;
+        else if (name == QLatin1String("--focus") && !value.isEmpty())
+            options.focus = value;
         else
             return fail(QStringLiteral("unexpected argument %1 %2").arg(name, value));
     }

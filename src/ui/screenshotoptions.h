@@ -10,8 +10,9 @@ class QTemporaryDir;
 namespace pelumbra::ui {
 
 // `pelumbra --screenshot FILE [--section downloads|converter] [--settings] [--theme light|dark]
-// [--language en|zh-Hans]`: one main window (or, with --settings, the settings window) drawn
-// offscreen into a PNG. The converter section shows a sample link converted.
+// [--language en|zh-Hans] [--focus NAME]`: one main window (or, with --settings, the settings
+// window) drawn offscreen into a PNG. The converter section shows a sample link converted;
+// --focus gives the control with that object name the keyboard focus, so its indicator shows.
 struct ScreenshotOptions
 {
     QString file;
@@ -19,6 +20,7 @@ struct ScreenshotOptions
     bool settings = false; // the settings window instead of a main window
     QString theme;    // empty: as stored
     QString language; // empty: as stored
+    QString focus;    // object name of the control that holds the keyboard focus; empty: none
 };
 
 // None when the arguments do not ask for a picture; `error` says what is wrong with them.

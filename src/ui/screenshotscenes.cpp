@@ -19,6 +19,29 @@ const QString kSampleLink = QStringLiteral(
     "ed2k://|file|ubuntu-24.04-desktop-amd64.iso|6114656256|0123456789ABCDEF0123456789ABCDEF|/");
 }
 
+namespace {
+// Searches the visual tree: delegates of views and repeaters are visual children only.
+QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool focusForPicture(QQuickWindow *window, const QString &objectName)
+{
+    QQuickItem *item = findItem(window->contentItem(), objectName);
+    if (!item)
+        return false;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void showSampleConversion(QQuickWindow *mainWindow)
 {
     if (auto *view = mainWindow->findChild<MainViewState *>())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QQuickWindow;
 
 namespace pelumbra::ui {
@@ -10,6 +12,10 @@ class AppShell;
 
 // The converter section of a main window with a sample ed2k link converted.
 void showSampleConversion(QQuickWindow *mainWindow);
+
+// Gives the item with this object name the keyboard focus as Tab would, so it shows its focus
+// indicator; false when the window has no such item.
+bool focusForPicture(QQuickWindow *window, const QString &objectName);
 
 // The settings window, opened through the shell and (shortly after) made as tall as its whole
 // form; none when it cannot be created.

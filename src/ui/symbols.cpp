@@ -40,6 +40,8 @@ constexpr Symbol kSymbols[] = {
     {"play.fill", "play_arrow", 0xe037},
     {"arrow.clockwise", "refresh", 0xe5d5},
     {"xmark", "close", 0xe5cd},
+    {"doc", "insert_drive_file", 0xe24d},
+    {"folder", "folder_open", 0xe2c8},
     // Converter and settings.
     {"doc.on.doc", "content_copy", 0xe14d},
     {"checkmark", "check", 0xe5ca},

@@ -6,7 +6,7 @@
 namespace pelumbra::ui {
 
 TransferFilterModel::TransferFilterModel(TransferListModel *source, QObject *parent)
-    : QSortFilterProxyModel(parent), m_source(source), m_filterKey(kFilterAll)
+    : QSortFilterProxyModel(parent), m_source(source)
 {
     setSourceModel(source);
     setDynamicSortFilter(true);
@@ -14,11 +14,11 @@ TransferFilterModel::TransferFilterModel(TransferListModel *source, QObject *par
     setFilterRole(TransferListModel::StatusRole);
 }
 
-void TransferFilterModel::setFilterKey(const QString &key)
+void TransferFilterModel::setFilter(ListFilter filter)
 {
-    if (key == m_filterKey)
+    if (filter == m_filter)
         return;
-    m_filterKey = key;
+    m_filter = filter;
     invalidateRowsFilter();
 }
 
@@ -49,7 +49,7 @@ QHash<int, QByteArray> TransferFilterModel::roleNames() const
 
 bool TransferFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    return filterAccepts(m_filterKey, m_source->itemAt(sourceRow));
+    return filterAccepts(m_filter, m_source->itemAt(sourceRow));
 }
 
 } // namespace pelumbra::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/listfilter.h"
+
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QUuid>
@@ -19,8 +21,8 @@ public:
 
     explicit TransferFilterModel(TransferListModel *source, QObject *parent = nullptr);
 
-    void setFilterKey(const QString &key);
-    QString filterKey() const { return m_filterKey; }
+    void setFilter(ListFilter filter);
+    ListFilter filter() const { return m_filter; }
     void setSelection(const QSet<QUuid> &selection);
 
     QVariant data(const QModelIndex &index, int role) const override;
@@ -31,7 +33,7 @@ protected:
 
 private:
     TransferListModel *m_source;
-    QString m_filterKey;
+    ListFilter m_filter = ListFilter::All;
     QSet<QUuid> m_selection;
 };
 

@@ -3,6 +3,7 @@
 #include "manager/downloadmanager.h"
 #include "ui/appsettings.h"
 #include "ui/formatting.h"
+#include "ui/rowmenu.h"
 #include "ui/rowpresentation.h"
 #include "ui/symbols.h"
 
@@ -26,7 +27,8 @@ TransferListModel::TransferListModel(DownloadManager *manager, QObject *parent)
     connect(m_manager, &DownloadManager::minimumSegmentSizeMBChanged, this,
             [this] { refreshRoles({ConnectionLabelRole}); });
     connect(AppSettings::instance(), &AppSettings::languageChanged, this, [this] {
-        refreshRoles({StatusLabelRole, ConnectionLabelRole, RemainingTextRole, SegmentHeadingRole, ButtonsRole});
+        refreshRoles({StatusLabelRole, ConnectionLabelRole, RemainingTextRole, SegmentHeadingRole, ButtonsRole,
+                      MenuRole, AccessibleDescriptionRole});
     });
 }
 
@@ -66,6 +68,9 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
         {ErrorMessageRole, "errorMessage"},
         {RangeWarningShownRole, "rangeWarningShown"},
         {ButtonsRole, "buttons"},
+        {LinkRole, "link"},
+        {MenuRole, "menu"},
+        {AccessibleDescriptionRole, "accessibleDescription"},
     };
 }
 
@@ -134,6 +139,23 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
         }
         return buttons;
     }
+    case LinkRole:
+        return item.sourceURL;
+    case MenuRole: {
+        QVariantList entries;
+        for (const RowMenuEntry &entry : rowMenu(item.status)) {
+            entries << QVariantMap{
+                {QStringLiteral("command"), entry.command},
+                {QStringLiteral("title"), entry.title},
+                {QStringLiteral("symbol"), entry.symbol},
+                {QStringLiteral("destructive"), entry.destructive},
+            };
+        }
+        return entries;
+    }
+    case AccessibleDescriptionRole:
+        // What a screen reader adds to the file name: status, bytes and the link.
+        return QStringList{label(item.status), byteText(item), item.sourceURL}.join(QStringLiteral(", "));
     default:
         return {};
     }

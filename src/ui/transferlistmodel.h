@@ -46,6 +46,9 @@ public:
         ErrorMessageRole,
         RangeWarningShownRole,
         ButtonsRole,
+        LinkRole,
+        MenuRole,
+        AccessibleDescriptionRole,
     };
     Q_ENUM(Role)
 

@@ -212,7 +212,7 @@ TEST_F(AddPanelTest, HintRowCountsRunningTransfers)
     });
     manager->add(server.url("/slow.bin").toString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->runningTaskCount() == 1; }, 5000));
-    EXPECT_EQ(panel.activeFilesText(), QStringLiteral("1 active files"));
+    EXPECT_EQ(panel.activeFilesText(), QStringLiteral("1 active file"));
     {
         LanguageScope chinese(QStringLiteral("zh-Hans"));
         EXPECT_EQ(panel.activeFilesText(), QStringLiteral("1 个并行文件"));

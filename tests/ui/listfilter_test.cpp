@@ -14,59 +14,81 @@ TEST(ListFilter, CountsAndListsWithPausedFailedAndDownloading)
                                        test::record(TransferStatus::Downloading)};
     const struct Case
     {
-        QString key;
+        ListFilter filter;
         int count;
         qsizetype listed;
     } cases[] = {
-        {kFilterAll, 3, 3},
-        {kFilterInProgress, 1, 3}, // the count is running transfers; the list is everything unfinished
-        {kFilterCompleted, 0, 0},
-        {QStringLiteral("unknown"), 3, 3},
+        {ListFilter::All, 3, 3},
+        {ListFilter::InProgress, 1, 3}, // the count is running transfers; the list is everything unfinished
+        {ListFilter::Completed, 0, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key.toStdString());
-        EXPECT_EQ(sidebarCount(c.key, items), c.count);
-        EXPECT_EQ(visibleIDs(items, c.key).size(), c.listed);
+        SCOPED_TRACE(int(c.filter));
+        EXPECT_EQ(sidebarCount(c.filter, items), c.count);
+        EXPECT_EQ(visibleIDs(items, c.filter).size(), c.listed);
     }
-    for (const QString &key : filterKeys())
-        EXPECT_EQ(sidebarCount(key, {}), 0);
+    for (ListFilter filter : allFilters())
+        EXPECT_EQ(sidebarCount(filter, {}), 0);
 }
 
 TEST(ListFilter, KeepsTheStoredOrder)
 {
     const QList<DownloadItem> items = {test::record(TransferStatus::Completed), test::record(TransferStatus::Queued),
                                        test::record(TransferStatus::Completed)};
-    EXPECT_EQ(visibleIDs(items, kFilterCompleted), (QList<QUuid>{items[0].id, items[2].id}));
-    EXPECT_EQ(visibleIDs(items, kFilterAll), (QList<QUuid>{items[0].id, items[1].id, items[2].id}));
+    EXPECT_EQ(visibleIDs(items, ListFilter::Completed), (QList<QUuid>{items[0].id, items[2].id}));
+    EXPECT_EQ(visibleIDs(items, ListFilter::All), (QList<QUuid>{items[0].id, items[1].id, items[2].id}));
 }
 
 TEST(ListFilter, TitlesInBothLanguages)
 {
     const struct Case
     {
-        QString key;
+        ListFilter filter;
         const char *english;
         const char *chinese;
         const char *listEnglish;
     } cases[] = {
-        {kFilterAll, "All", "全部", "Transfers"},
-        {kFilterInProgress, "In Progress", "进行中", "In Progress"},
-        {kFilterCompleted, "Completed", "已完成", "Completed"},
-        {QStringLiteral("Other"), "Other", "Other", "Other"},
+        {ListFilter::All, "All", "全部", "Transfers"},
+        {ListFilter::InProgress, "In Progress", "进行中", "In Progress"},
+        {ListFilter::Completed, "Completed", "已完成", "Completed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.english);
         {
             test::LanguageScope english(QStringLiteral("en"));
-            EXPECT_EQ(localizedFilterTitle(c.key), QString::fromUtf8(c.english));
-            EXPECT_EQ(listTitle(c.key), QString::fromUtf8(c.listEnglish));
+            EXPECT_EQ(localizedFilterTitle(c.filter), QString::fromUtf8(c.english));
+            EXPECT_EQ(listTitle(c.filter), QString::fromUtf8(c.listEnglish));
         }
         test::LanguageScope chinese(QStringLiteral("zh-Hans"));
-        EXPECT_EQ(localizedFilterTitle(c.key), QString::fromUtf8(c.chinese));
+        EXPECT_EQ(localizedFilterTitle(c.filter), QString::fromUtf8(c.chinese));
     }
     test::LanguageScope chinese(QStringLiteral("zh-Hans"));
-    EXPECT_EQ(listTitle(kFilterAll), QStringLiteral("传输列表"));
+    EXPECT_EQ(listTitle(ListFilter::All), QStringLiteral("传输列表"));
     EXPECT_EQ(itemCountText(1), QStringLiteral("1 个项目"));
+}
+
+TEST(ListFilter, ItemCountsWithPluralForms)
+{
+    const struct Case
+    {
+        int count;
+        const char *english;
+        const char *chinese;
+    } cases[] = {
+        {0, "0 items", "0 个项目"},
+        {1, "1 item", "1 个项目"},
+        {2, "2 items", "2 个项目"},
+        {21, "21 items", "21 个项目"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        {
+            test::LanguageScope english(QStringLiteral("en"));
+            EXPECT_EQ(itemCountText(c.count), QString::fromUtf8(c.english));
+        }
+        test::LanguageScope chinese(QStringLiteral("zh-Hans"));
+        EXPECT_EQ(itemCountText(c.count), QString::fromUtf8(c.chinese));
+    }
 }
 
 TEST(Selection, SelectAllWithAFilterThenSwitchingToAll)
@@ -75,13 +97,13 @@ TEST(Selection, SelectAllWithAFilterThenSwitchingToAll)
     const QList<DownloadItem> items = {test::record(TransferStatus::Completed), test::record(TransferStatus::Downloading),
                                        test::record(TransferStatus::Completed)};
     QSet<QUuid> selected;
-    const QList<QUuid> completed = visibleIDs(items, kFilterCompleted);
+    const QList<QUuid> completed = visibleIDs(items, ListFilter::Completed);
     EXPECT_EQ(selectToggleTitle(selected, completed), QStringLiteral("Select All"));
     selected = toggledSelectAll(selected, completed);
     EXPECT_EQ(selected, (QSet<QUuid>{items[0].id, items[2].id}));
     EXPECT_EQ(selectToggleTitle(selected, completed), QStringLiteral("Deselect All"));
 
-    const QList<QUuid> all = visibleIDs(items, kFilterAll);
+    const QList<QUuid> all = visibleIDs(items, ListFilter::All);
     EXPECT_EQ(selectToggleTitle(selected, all), QStringLiteral("Select All"));
     selected = toggledSelectAll(selected, all);
     EXPECT_EQ(selected.size(), 3);
@@ -93,7 +115,7 @@ TEST(Selection, DeselectKeepsHiddenSelections)
 {
     const QList<DownloadItem> items = {test::record(TransferStatus::Completed), test::record(TransferStatus::Paused)};
     QSet<QUuid> selected{items[0].id, items[1].id};
-    selected = toggledSelectAll(selected, visibleIDs(items, kFilterCompleted));
+    selected = toggledSelectAll(selected, visibleIDs(items, ListFilter::Completed));
     EXPECT_EQ(selected, QSet<QUuid>{items[1].id});
     EXPECT_EQ(selectToggleTitle({}, {}), selectToggleTitle({}, {QUuid::createUuid()})); // nothing visible: Select All
 }
@@ -104,7 +126,7 @@ TEST(Selection, ActionsCountIgnoresHiddenAndStaleSelections)
     const QList<DownloadItem> items = {test::record(TransferStatus::Completed), test::record(TransferStatus::Paused)};
     const QUuid removedLongAgo = QUuid::createUuid();
     const QSet<QUuid> selected{items[0].id, items[1].id, removedLongAgo};
-    const QList<QUuid> visible = visibleIDs(items, kFilterCompleted);
+    const QList<QUuid> visible = visibleIDs(items, ListFilter::Completed);
     EXPECT_EQ(actionTargets(selected, visible), QList<QUuid>{items[0].id});
     EXPECT_EQ(actionsTitle(int(actionTargets(selected, visible).size())), QStringLiteral("Actions (1)"));
     EXPECT_TRUE(actionTargets(selected, {}).isEmpty());

@@ -1,4 +1,5 @@
 #include "support/printers.h"
+#include "ui/rowmenu.h"
 #include "ui/rowpresentation.h"
 #include "uitestsupport.h"
 
@@ -128,6 +129,8 @@ TEST(RowBlocks, WhichOptionalBlocksShow)
     pausedNoRanges.status = TransferStatus::Paused;
     DownloadItem pausedRanges = probed(true, 4, 3000);
     pausedRanges.status = TransferStatus::Paused;
+    DownloadItem completedRanges = probed(true, 4, 3000);
+    completedRanges.status = TransferStatus::Completed;
 
     const struct Case
     {
@@ -140,6 +143,7 @@ TEST(RowBlocks, WhichOptionalBlocksShow)
         {"paused without ranges", pausedNoRanges, false, false, true},
         {"paused with ranges", pausedRanges, true, false, false},
         {"one span", probed(true, 1, 3000), false, false, false},
+        {"completed with 4 spans (the parts are merged)", completedRanges, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +173,41 @@ TEST(StatusStyle, ColourAndTileSymbol)
         EXPECT_EQ(statusStyle(c.status).colour, QString::fromLatin1(c.colour));
         EXPECT_EQ(statusStyle(c.status).symbol, QString::fromLatin1(c.symbol));
     }
+}
+
+} // namespace
+} // namespace pelumbra::ui
+
+namespace pelumbra::ui {
+namespace {
+
+TEST(RowMenu, CommandsForEachStatus)
+{
+    test::LanguageScope english(QStringLiteral("en"));
+    const struct Case
+    {
+        TransferStatus status;
+        QStringList commands;
+    } kCases[] = {
+        {TransferStatus::Queued, {"copyLink", "pause", "cancel"}},
+        {TransferStatus::Downloading, {"copyLink", "pause", "cancel"}},
+        {TransferStatus::Paused, {"copyLink", "resume", "cancel"}},
+        {TransferStatus::Failed, {"copyLink", "retry", "cancel"}},
+        {TransferStatus::Completed, {"open", "reveal", "copyLink", "remove"}},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(rawValue(c.status).toStdString());
+        QStringList commands;
+        for (const RowMenuEntry &entry : rowMenu(c.status)) {
+            commands << entry.command;
+            EXPECT_FALSE(entry.title.isEmpty());
+            EXPECT_EQ(entry.destructive, entry.command == QLatin1String("cancel")) << "only cancel deletes data";
+        }
+        EXPECT_EQ(commands, c.commands);
+    }
+    test::LanguageScope chinese(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(rowMenu(TransferStatus::Completed).first().title, QStringLiteral("打开"));
+    EXPECT_EQ(rowMenu(TransferStatus::Paused).last().title, QStringLiteral("取消并删除数据…"));
 }
 
 } // namespace

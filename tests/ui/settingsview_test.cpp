@@ -190,6 +190,29 @@ TEST_F(SettingsViewTest, NotificationSwitchFollowsThePermission)
     EXPECT_FALSE(view.notifyOn());
 }
 
+TEST_F(SettingsViewTest, RefusedNotificationsSayWhy)
+{
+    LanguageScope english(QStringLiteral("en"));
+    EXPECT_TRUE(view.notifyRefusal().isEmpty());
+    view.setNotify(true);
+    ASSERT_EQ(notifier->pendingRequests.size(), 1);
+    notifier->answer(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.notifyRefusal().isEmpty(); }, 5000));
+    EXPECT_EQ(view.notifyRefusal(),
+              QStringLiteral("Notifications cannot be turned on: no notification service answered on this desktop."));
+    EXPECT_FALSE(view.notifyOn());
+    {
+        LanguageScope chinese(QStringLiteral("zh-Hans"));
+        EXPECT_EQ(view.notifyRefusal(), QStringLiteral("无法开启通知：此桌面上没有通知服务响应。"));
+    }
+    // Trying again clears the reason until the next answer; a granted one keeps it away.
+    view.setNotify(true);
+    EXPECT_TRUE(view.notifyRefusal().isEmpty());
+    notifier->answer(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.notifyOn(); }, 5000));
+    EXPECT_TRUE(view.notifyRefusal().isEmpty());
+}
+
 TEST_F(SettingsViewTest, ResumeSwitchIsStored)
 {
     view.setResume(true);

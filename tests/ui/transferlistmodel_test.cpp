@@ -151,7 +151,7 @@ TEST_F(TransferListModelTest, FilterModelMovesRowsWithTheirStatus)
     TransferFilterModel visible(&list);
     QAbstractItemModelTester tester(&visible, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    visible.setFilterKey(kFilterCompleted);
+    visible.setFilter(ListFilter::Completed);
     ASSERT_EQ(visible.rowCount(), 1);
     visible.setSelection({done.id});
     EXPECT_TRUE(visible.data(visible.index(0, 0), TransferFilterModel::SelectedRole).toBool());

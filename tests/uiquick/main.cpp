@@ -1,5 +1,6 @@
 #include "manager/downloadmanager.h"
 #include "platform/paths.h"
+#include "support/manageraccess.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ class TestBed : public QObject
     Q_OBJECT
     Q_PROPERTY(pelumbra::DownloadManager *manager READ manager CONSTANT)
     Q_PROPERTY(QString firstStatus READ firstStatus NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
 
 public:
     TestBed()
@@ -39,13 +41,48 @@ public:
         pelumbra::DownloadManager::Services services;
         services.startQueuedTransfers = false;
         m_manager = std::make_unique<pelumbra::DownloadManager>(services);
+        if (!m_manager->items().isEmpty())
+            m_first = m_manager->items().constFirst();
         connect(m_manager.get(), &pelumbra::DownloadManager::itemsChanged, this, &TestBed::changed);
     }
 
     pelumbra::DownloadManager *manager() const { return m_manager.get(); }
+    int count() const { return int(m_manager->items().size()); }
+    // A second, paused transfer for the tests that delete one (put straight into the list, so
+    // the queue starts nothing).
+    Q_INVOKABLE void addPaused(const QString &fileName)
+    {
+        pelumbra::DownloadItem item;
+        item.id = QUuid::createUuid();
+        item.sourceURL = QStringLiteral("http://127.0.0.1:1/") + fileName;
+        item.fileName = fileName;
+        item.destinationFolder = QDir::homePath();
+        item.status = pelumbra::TransferStatus::Paused;
+        pelumbra::test::ManagerAccess::insertItem(*m_manager, 0, item);
+    }
+    // Every waiting transfer paused without a word to the queue, so that a removal (which
+    // starts the queue) starts nothing.
+    Q_INVOKABLE void holdQueue()
+    {
+        const QList<pelumbra::DownloadItem> items = m_manager->items();
+        for (int row = 0; row < items.size(); ++row) {
+            pelumbra::DownloadItem item = items.at(row);
+            if (item.status != pelumbra::TransferStatus::Queued)
+                continue;
+            item.status = pelumbra::TransferStatus::Paused;
+            pelumbra::test::ManagerAccess::updateItem(*m_manager, row, item);
+        }
+    }
+    // Back to the list file's one queued transfer, for the next test.
+    Q_INVOKABLE void reset() { pelumbra::test::ManagerAccess::resetItems(*m_manager, {m_first}); }
     QString firstStatus() const
     {
-        return m_manager->items().isEmpty() ? QString() : pelumbra::rawValue(m_manager->items().constFirst().status);
+        // The transfer of the list file, wherever later ones were put.
+        for (const pelumbra::DownloadItem &item : m_manager->items()) {
+            if (item.fileName == QLatin1String("video.mkv"))
+                return pelumbra::rawValue(item.status);
+        }
+        return QString();
     }
 
 signals:
@@ -53,6 +90,7 @@ signals:
 
 private:
     std::unique_ptr<pelumbra::DownloadManager> m_manager;
+    pelumbra::DownloadItem m_first;
 };
 
 class Setup : public QObject

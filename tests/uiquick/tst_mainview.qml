@@ -30,6 +30,7 @@ TestCase {
 
     function cleanup() {
         AppSettings.languageRaw = "en"
+        TestBed.reset()
     }
 
     function test_languageSwitchChangesTheLabelsAtOnce() {

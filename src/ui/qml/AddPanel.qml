@@ -47,34 +47,70 @@ Rectangle {
             spacing: 8
 
             Symbol {
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 4
                 name: "link"
                 size: 17
                 color: Theme.aqua
             }
-            TextField {
-                id: field
-                objectName: "urlField"
+            // Several lines may be pasted, one link each; Return adds, Shift+Return breaks a line.
+            ScrollView {
+                id: fieldScroll
                 Layout.fillWidth: true
-                text: root.view.urlText
-                onTextEdited: root.view.urlText = text
-                onAccepted: root.view.addURL()
-                placeholderText: panelModel.placeholder
-                placeholderTextColor: Theme.tertiaryText
-                font: Theme.body
-                color: Theme.primaryText
-                selectByMouse: true
-                leftPadding: 0
-                background: Item {}
+                Layout.maximumHeight: 110
+                Layout.preferredHeight: Math.min(field.implicitHeight, 110)
+                contentWidth: availableWidth
+                TextArea {
+                    id: field
+                    objectName: "urlField"
+                    text: root.view.urlText
+                    onTextChanged: if (text !== root.view.urlText) root.view.urlText = text
+                    placeholderText: panelModel.placeholder
+                    placeholderTextColor: Theme.tertiaryText
+                    font: Theme.body
+                    color: Theme.primaryText
+                    selectByMouse: true
+                    selectionColor: Theme.alpha(Theme.sky, 0.35)
+                    selectedTextColor: Theme.primaryText
+                    leftPadding: 2
+                    topPadding: 3
+                    bottomPadding: 3
+                    wrapMode: TextEdit.NoWrap
+                    background: FocusRing { shown: field.activeFocus; targetRadius: 4 }
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: qsTr("Links to download")
+                    Accessible.description: panelModel.placeholder
+                    Keys.onReturnPressed: (event) => {
+                        if (event.modifiers & Qt.ShiftModifier) {
+                            event.accepted = false
+                            return
+                        }
+                        root.view.addURL()
+                    }
+                    Keys.onEnterPressed: root.view.addURL()
+                    // Tab moves on, as in a one-line field.
+                    Keys.onTabPressed: addButton.forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: field.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                }
             }
             AbstractButton {
                 id: addButton
                 objectName: "addButton"
+                Layout.alignment: Qt.AlignTop
                 implicitWidth: label.implicitWidth + 26
                 implicitHeight: label.implicitHeight + 18
+                focusPolicy: Qt.StrongFocus
+                text: panelModel.primaryTitle
+                Accessible.role: Accessible.Button
+                Accessible.name: panelModel.primaryTitle
+                Accessible.description: panelModel.hintText
+                Keys.onReturnPressed: root.view.addURL()
+                Keys.onEnterPressed: root.view.addURL()
                 background: Rectangle {
                     radius: 8
                     color: Theme.aqua
                     opacity: addButton.down ? 0.8 : 1
+                    FocusRing { target: parent; targetRadius: 8; shown: addButton.visualFocus }
                 }
                 contentItem: Item {
                     RowLayout {
@@ -116,6 +152,8 @@ Rectangle {
             }
             Text {
                 objectName: "activeFiles"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: panelModel.activeFilesText !== ""
                 text: panelModel.activeFilesText
                 font: Theme.eyebrow

@@ -56,7 +56,13 @@ Rectangle {
                         color: Theme.primaryText
                         selectByMouse: true
                         padding: 0
-                        background: null
+                        background: FocusRing { shown: editor.activeFocus; targetRadius: 4 }
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: converterView.heading
+                        // Tab moves on, as from a field.
+                        Keys.onTabPressed: convertButton.enabled ? convertButton.forceActiveFocus(Qt.TabFocusReason)
+                                                                 : editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                 }
             }
@@ -74,10 +80,16 @@ Rectangle {
                 opacity: enabled ? 1 : 0.45
                 implicitWidth: convertLabel.implicitWidth + 28
                 implicitHeight: convertLabel.implicitHeight + 18
+                focusPolicy: Qt.StrongFocus
+                text: converterView.convertTitle
+                Accessible.role: Accessible.Button
+                Accessible.name: converterView.convertTitle
+                Keys.onReturnPressed: converterView.convertLink()
                 background: Rectangle {
                     radius: 8
                     color: Theme.aqua
                     opacity: convertButton.down ? 0.8 : 1
+                    FocusRing { target: parent; targetRadius: 8; shown: convertButton.visualFocus }
                 }
                 contentItem: Item {
                     RowLayout {

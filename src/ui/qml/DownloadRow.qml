@@ -30,8 +30,64 @@ Rectangle {
     required property bool rangeWarningShown
     required property var buttons
     required property bool selected
+    required property string link
+    required property var menu
+    required property string accessibleDescription
+    // The list's current row while the list has keyboard focus.
+    property bool current: false
 
     readonly property color tone: Theme[statusColour]
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: fileName
+    Accessible.description: accessibleDescription
+    Accessible.selectable: true
+    Accessible.selected: selected
+
+    FocusRing {
+        target: root
+        targetRadius: 12
+        shown: root.current
+    }
+
+    // A double-click opens a finished file; a right-click (or the menu key) shows the commands.
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onDoubleTapped: root.view.openFile(root.transferId)
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint) => rowMenu.popup()
+    }
+    Keys.onMenuPressed: rowMenu.popup(root, 40, 40)
+
+    Menu {
+        id: rowMenu
+        objectName: "rowMenu"
+        Repeater {
+            model: root.menu
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "rowMenu_" + modelData.command
+                text: modelData.title
+                Accessible.name: modelData.title
+                contentItem: RowLayout {
+                    spacing: 8
+                    Symbol {
+                        name: modelData.symbol
+                        size: 15
+                        color: modelData.destructive ? Theme.red : Theme.primaryText
+                    }
+                    Text {
+                        text: modelData.title
+                        font: Theme.control
+                        color: modelData.destructive ? Theme.red : Theme.primaryText
+                    }
+                }
+                onTriggered: root.view.rowCommand(root.transferId, modelData.command)
+            }
+        }
+    }
 
     implicitHeight: column.implicitHeight + 26
     radius: 12
@@ -49,24 +105,31 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 11
 
-            Item {
+            AbstractButton {
+                id: selectControl
                 objectName: "selectControl"
                 implicitWidth: 25
                 implicitHeight: 38
-                Symbol {
-                    anchors.centerIn: parent
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                checkable: false
+                text: root.selected ? qsTr("Deselect download") : qsTr("Select download")
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: root.fileName
+                Accessible.description: text
+                Accessible.checkable: true
+                Accessible.checked: root.selected
+                background: Item {
+                    FocusRing { target: parent; targetRadius: 8; shown: selectControl.visualFocus }
+                }
+                contentItem: Symbol {
                     name: root.selected ? "checkmark.circle.fill" : "circle"
                     size: 17
                     color: root.selected ? Theme.aqua : Theme.secondaryText
                 }
-                MouseArea {
-                    id: selectArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: root.view.toggleSelection(root.transferId)
-                }
-                ToolTip.visible: selectArea.containsMouse
-                ToolTip.text: root.selected ? qsTr("Deselect download") : qsTr("Select download")
+                onClicked: root.view.toggleSelection(root.transferId)
+                ToolTip.visible: hovered
+                ToolTip.text: text
             }
 
             Rectangle {
@@ -92,6 +155,21 @@ Rectangle {
                     maximumLineCount: 1
                     font: Theme.itemTitle
                     color: Theme.primaryText
+                }
+                // The link, cut in the middle, whole in its tooltip; the context menu copies it.
+                Text {
+                    id: linkText
+                    objectName: "linkText"
+                    Layout.fillWidth: true
+                    text: root.link
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    font: Theme.micro
+                    color: Theme.tertiaryText
+                    HoverHandler { id: linkHover }
+                    ToolTip.visible: linkHover.hovered && linkText.truncated
+                    ToolTip.text: root.link
+                    ToolTip.delay: 500
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -154,6 +232,7 @@ Rectangle {
                         symbolColour: Theme[modelData.symbolColour]
                         circleColour: Theme.alpha(Theme[modelData.circleColour], modelData.circleOpacity)
                         tooltip: modelData.tooltip
+                        Accessible.name: modelData.tooltip + " — " + root.fileName
                         onClicked: root.view.rowCommand(root.transferId, modelData.command)
                     }
                 }
@@ -169,6 +248,9 @@ Rectangle {
                 implicitHeight: 5
                 fraction: root.progress
                 gradientFill: true
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: qsTr("Progress")
+                Accessible.description: root.byteText
             }
 
             RowLayout {
@@ -187,8 +269,19 @@ Rectangle {
                     color: Theme.secondaryText
                 }
                 TextButton {
+                    objectName: "openButton"
+                    visible: root.completed
+                    symbol: "doc"
+                    text: qsTr("Open")
+                    font: Theme.captionEmphasis
+                    textColor: Theme.sky
+                    Accessible.description: root.fileName
+                    onClicked: root.view.openFile(root.transferId)
+                }
+                TextButton {
                     objectName: "revealButton"
                     visible: root.completed
+                    Accessible.description: root.fileName
                     symbol: "arrow.up.right.square"
                     text: qsTr("Show in Folder")
                     font: Theme.captionEmphasis
@@ -222,6 +315,7 @@ Rectangle {
                 objectName: "segmentBars"
                 Layout.fillWidth: true
                 spacing: 3
+                Accessible.role: Accessible.ProgressBar
                 Accessible.name: qsTr("Progress for each segment")
                 Repeater {
                     model: root.segmentFractions
@@ -255,7 +349,9 @@ Rectangle {
                 color: Theme.secondaryText
             }
             TextButton {
+                objectName: "retryLink"
                 Layout.alignment: Qt.AlignTop
+                Accessible.description: root.fileName
                 text: qsTr("Retry")
                 font: Theme.caption
                 textColor: Theme.sky

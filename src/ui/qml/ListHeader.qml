@@ -19,6 +19,8 @@ RowLayout {
     }
     Text {
         objectName: "itemCount"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: root.view.itemCountText
         font: Theme.metric
         color: Theme.tertiaryText
@@ -47,6 +49,27 @@ RowLayout {
         Menu {
             id: actionsMenu
             MenuItem {
+                objectName: "pauseSelected"
+                text: qsTr("Pause Selected")
+                contentItem: MenuLabel {
+                    symbol: "pause.fill"
+                    text: qsTr("Pause Selected")
+                    textColor: Theme.primaryText
+                }
+                onTriggered: root.view.pauseSelected()
+            }
+            MenuItem {
+                objectName: "resumeSelected"
+                text: qsTr("Resume or Retry Selected")
+                contentItem: MenuLabel {
+                    symbol: "play.fill"
+                    text: qsTr("Resume or Retry Selected")
+                    textColor: Theme.primaryText
+                }
+                onTriggered: root.view.resumeSelected()
+            }
+            MenuItem {
+                objectName: "cancelSelected"
                 text: qsTr("Cancel Selected Downloads")
                 contentItem: MenuLabel {
                     symbol: "xmark.circle"
@@ -56,6 +79,7 @@ RowLayout {
                 onTriggered: root.view.cancelSelected()
             }
             MenuItem {
+                objectName: "removeSelected"
                 text: qsTr("Remove Selected from List")
                 contentItem: MenuLabel {
                     symbol: "minus.circle"

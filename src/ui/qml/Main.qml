@@ -11,8 +11,9 @@ ApplicationWindow {
 
     width: 1030
     height: 700
-    minimumWidth: 950
-    minimumHeight: 650
+    // Small enough for half a screen side by side; the sidebar and the rows fit down to this.
+    minimumWidth: 720
+    minimumHeight: 520
     title: "Pelumbra"
     color: Theme.ink
     locale: Qt.locale(AppSettings.localeName) // qmllint disable type
@@ -23,6 +24,17 @@ ApplicationWindow {
         anchors.fill: parent
         manager: window.manager
         onSettingsRequested: AppShell.openSettings()
+    }
+
+    // The last window asks before running transfers stop with the application.
+    onClosing: (close) => {
+        if (!AppShell.inBackground && AppShell.asksBeforeClosing(window)) {
+            close.accepted = false
+            closeDialog.ask()
+        }
+    }
+    CloseDialog {
+        id: closeDialog
     }
 
     Shortcut {

@@ -49,6 +49,8 @@ Rectangle {
 
             Flickable {
                 id: page
+                objectName: "converterPage"
+                visible: viewState.selectedSection === "converter"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
@@ -66,22 +68,30 @@ Rectangle {
 
                     Loader {
                         Layout.fillWidth: true
-                        active: viewState.selectedSection === "converter"
+                        active: page.visible
                         visible: active
                         sourceComponent: Component { ConverterSection {} }
                     }
-                    Loader {
-                        Layout.fillWidth: true
-                        active: viewState.selectedSection !== "converter"
-                        visible: active
-                        sourceComponent: Component { DownloadsPage { view: viewState } }
-                    }
                 }
+            }
+
+            DownloadsPage {
+                id: downloads
+                visible: viewState.selectedSection !== "converter"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                view: viewState
             }
         }
     }
 
     MessageAlert {
+        view: viewState
+    }
+    ConfirmDialog {
+        confirmation: viewState.confirmation
+    }
+    PassingNotice {
         view: viewState
     }
 }

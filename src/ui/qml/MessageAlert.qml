@@ -17,7 +17,15 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape
     title: root.view.alertTitle
-    onClosed: root.view.dismissAlert()
+    onClosed: {
+        root.view.dismissAlert()
+        // The keyboard goes back where it was (the list, a row's button).
+        if (returnFocus)
+            returnFocus.forceActiveFocus(Qt.OtherFocusReason)
+        returnFocus = null
+    }
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = parent && parent.Window ? parent.Window.activeFocusItem : null
     Component.onCompleted: if (root.view.alertPresented) open()
 
     Connections {
@@ -45,6 +53,9 @@ Dialog {
         color: Theme.primaryText
     }
     contentItem: Text {
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.title
+        Accessible.description: text
         text: root.view.alertMessage
         wrapMode: Text.Wrap
         font: Theme.body
@@ -52,27 +63,16 @@ Dialog {
     }
     footer: Item {
         implicitHeight: okButton.implicitHeight + 32
-        AbstractButton {
+        DialogButton {
             id: okButton
             objectName: "alertOK"
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: Math.max(72, okLabel.implicitWidth + 28)
-            implicitHeight: okLabel.implicitHeight + 14
-            background: Rectangle {
-                radius: 8
-                color: Theme.aqua
-            }
-            contentItem: Text {
-                id: okLabel
-                text: qsTr("OK")
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font: Theme.controlEmphasis
-                color: Theme.ink
-            }
+            text: qsTr("OK")
             onClicked: root.close()
         }
     }
+    // Return presses OK at once; Escape closes (the close policy).
+    onOpened: okButton.forceActiveFocus()
 }

@@ -15,11 +15,17 @@ AbstractButton {
     implicitWidth: 29
     implicitHeight: 29
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     background: Rectangle {
         radius: width / 2
         color: root.circleColour
         opacity: root.down ? 0.7 : 1
+        FocusRing { target: parent; targetRadius: width / 2; shown: root.visualFocus }
     }
     contentItem: Symbol {
         name: root.symbol

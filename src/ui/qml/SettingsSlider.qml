@@ -39,6 +39,9 @@ ColumnLayout {
         // The stored value need not sit on a step; it is shown where it is.
         value: root.setting.value
         onMoved: root.setting.move(value)
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: root.setting.title
+        Accessible.description: root.setting.valueText
         Keys.onLeftPressed: (event) => { root.setting.step(-1); event.accepted = true }
         Keys.onDownPressed: (event) => { root.setting.step(-1); event.accepted = true }
         Keys.onRightPressed: (event) => { root.setting.step(1); event.accepted = true }
@@ -67,6 +70,7 @@ ColumnLayout {
             color: slider.pressed ? Theme.aqua : Theme.panelRaised
             border.width: 2
             border.color: Theme.aqua
+            FocusRing { target: parent; targetRadius: 9; shown: slider.visualFocus }
         }
     }
 

@@ -10,6 +10,8 @@ Item {
 
     property string text
     property bool isOn
+    // Said by screen readers after the title.
+    property string description
     signal toggledTo(bool wanted)
 
     Layout.fillWidth: true
@@ -35,6 +37,10 @@ Item {
         implicitWidth: 38
         implicitHeight: 22
         checked: root.isOn
+        focusPolicy: Qt.StrongFocus
+        text: root.text
+        Accessible.name: root.text
+        Accessible.description: root.description
         onToggled: {
             const wanted = checked
             checked = Qt.binding(() => root.isOn)
@@ -47,6 +53,7 @@ Item {
             y: parent.height / 2 - height / 2
             radius: 11
             color: toggle.checked ? Theme.aqua : Theme.subtleLine
+            FocusRing { target: parent; targetRadius: 11; shown: toggle.visualFocus }
             Rectangle {
                 x: toggle.checked ? parent.width - width - 2 : 2
                 y: 2

@@ -35,6 +35,7 @@ Item {
         parentWindow: root.Window.window
         title: settingsView.chooserTitle
         acceptLabel: settingsView.chooserTitle
+        rejectLabel: qsTr("Cancel")
         onAccepted: settingsView.useChosenFolder(selectedFolder)
     }
 
@@ -44,6 +45,8 @@ Item {
         contentWidth: availableWidth
         contentHeight: root.formHeight
         clip: true
+        // A visible scroll bar whenever the form is taller than the window.
+        ScrollBar.vertical.policy: root.formHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
         ColumnLayout {
             id: form
@@ -77,11 +80,21 @@ Item {
                                 objectName: "theme-" + modelData.value
                                 implicitWidth: Math.max(72, segmentLabel.implicitWidth + 24)
                                 implicitHeight: 26
+                                focusPolicy: Qt.StrongFocus
+                                text: modelData.title
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: settingsView.themeLabel + ": " + modelData.title
+                                Accessible.checkable: true
+                                Accessible.checked: segment.selected
+                                Keys.onReturnPressed: segment.clicked()
+                                Keys.onLeftPressed: segment.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                                Keys.onRightPressed: segment.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                                 background: Rectangle {
                                     radius: 6
                                     color: segment.selected ? Theme.alpha(Theme.aqua, 0.22) : Theme.alpha(Theme.ink, 0.3)
                                     border.width: 1
                                     border.color: segment.selected ? Theme.alpha(Theme.aqua, 0.65) : Theme.subtleLine
+                                    FocusRing { target: parent; targetRadius: 6; shown: segment.visualFocus }
                                 }
                                 contentItem: Text {
                                     id: segmentLabel
@@ -116,10 +129,37 @@ Item {
                         valueRole: "value"
                         currentIndex: settingsView.languageIndex
                         font: Theme.control
+                        Accessible.name: settingsView.languageLabel
                         onActivated: (index) => settingsView.languageRaw = settingsView.languageOptions[index].value
                         background: Rectangle {
                             radius: 6
                             color: Theme.alpha(Theme.ink, 0.3)
+                            border.width: 1
+                            border.color: Theme.subtleLine
+                            FocusRing { target: parent; targetRadius: 6; shown: languagePicker.visualFocus }
+                        }
+                        // The drop-down list in the window's theme.
+                        delegate: ItemDelegate {
+                            required property var modelData
+                            required property int index
+                            width: languagePicker.width
+                            highlighted: languagePicker.highlightedIndex === index
+                            text: modelData.title
+                            font: Theme.control
+                            Accessible.name: modelData.title
+                            contentItem: Text {
+                                text: modelData.title
+                                font: Theme.control
+                                color: Theme.primaryText
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                color: highlighted ? Theme.alpha(Theme.sky, 0.22) : Theme.panelRaised
+                            }
+                        }
+                        popup.background: Rectangle {
+                            radius: 6
+                            color: Theme.panelRaised
                             border.width: 1
                             border.color: Theme.subtleLine
                         }
@@ -155,6 +195,7 @@ Item {
                 title: settingsView.sectionTitles[2]
                 SettingsSwitch {
                     objectName: "resumeSwitch"
+                    description: settingsView.resumeCaption
                     text: settingsView.resumeTitle
                     isOn: settingsView.resumeOn
                     onToggledTo: (wanted) => settingsView.setResume(wanted)
@@ -164,7 +205,14 @@ Item {
                     objectName: "notifySwitch"
                     text: settingsView.notifyTitle
                     isOn: settingsView.notifyOn
+                    description: settingsView.notifyRefusal
                     onToggledTo: (wanted) => settingsView.setNotify(wanted)
+                }
+                SettingsCaption {
+                    objectName: "notifyRefusal"
+                    visible: text !== ""
+                    text: settingsView.notifyRefusal
+                    color: Theme.amber
                 }
             }
 
@@ -202,11 +250,18 @@ Item {
                         objectName: "changeFolderButton"
                         implicitWidth: changeLabel.implicitWidth + 24
                         implicitHeight: 28
+                        focusPolicy: Qt.StrongFocus
+                        text: settingsView.changeTitle
+                        Accessible.role: Accessible.Button
+                        Accessible.name: settingsView.changeTitle
+                        Accessible.description: settingsView.locationLabel + ": " + settingsView.folderPath
+                        Keys.onReturnPressed: root.chooseFolder()
                         background: Rectangle {
                             radius: 6
                             color: changeButton.down ? Theme.alpha(Theme.aqua, 0.22) : Theme.alpha(Theme.ink, 0.3)
                             border.width: 1
                             border.color: Theme.subtleLine
+                            FocusRing { target: parent; targetRadius: 6; shown: changeButton.visualFocus }
                         }
                         contentItem: Text {
                             id: changeLabel

@@ -22,8 +22,9 @@ ApplicationWindow {
         manager: window.manager
     }
 
+    // Ctrl+W and Escape close the window.
     Shortcut {
-        sequence: StandardKey.Close
+        sequences: [StandardKey.Close, "Escape"]
         onActivated: window.close()
     }
 }

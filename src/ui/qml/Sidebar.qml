@@ -46,15 +46,18 @@ Rectangle {
             }
 
             Repeater {
-                model: root.view.filterKeys
+                model: root.view.filterModel
                 delegate: FilterButton {
-                    required property string modelData
+                    required property int filter
+                    required symbol
+                    required title
+                    required count
+                    required selected
+                    required property string accessibleName
+                    objectName: "filter_" + filter
                     Layout.fillWidth: true
-                    symbol: root.view.filterSymbol(modelData)
-                    title: root.view.revision, root.view.filterTitle(modelData)
-                    count: root.view.revision, root.view.filterCount(modelData)
-                    selected: root.view.revision, root.view.filterSelected(modelData)
-                    onClicked: root.view.showFilter(modelData)
+                    Accessible.name: accessibleName
+                    onClicked: root.view.showFilter(filter)
                 }
             }
         }
@@ -66,6 +69,7 @@ Rectangle {
             GroupHeading { text: qsTr("TOOLS") }
 
             FilterButton {
+                objectName: "converterButton"
                 Layout.fillWidth: true
                 symbol: "arrow.left.arrow.right"
                 title: qsTr("Link Converter")

@@ -1,42 +1,50 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pelumbra
 
-// A plain, link-style button: an optional symbol and a title, no bezel.
-Item {
+// A plain, link-style button: an optional symbol and a title, no bezel. A real button: it
+// takes keyboard focus (Tab), shows it, and presses with Space or Return.
+AbstractButton {
     id: root
 
     property string symbol
-    property alias text: label.text
-    property alias font: label.font
     property color textColor: Theme.sky
-    property alias hovered: area.containsMouse
-    signal clicked()
 
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
     implicitWidth: row.implicitWidth
     implicitHeight: Math.max(row.implicitHeight, 20)
+    padding: 0
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
-    RowLayout {
-        id: row
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 5
-        Symbol {
-            visible: root.symbol !== ""
-            name: root.symbol
-            size: 14
-            color: root.textColor
-        }
-        Text {
-            id: label
-            color: root.textColor
+    background: Item {
+        FocusRing { target: parent; targetRadius: 4; shown: root.visualFocus }
+    }
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        RowLayout {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            Symbol {
+                visible: root.symbol !== ""
+                name: root.symbol
+                size: 14
+                color: root.textColor
+            }
+            Text {
+                id: label
+                text: root.text
+                font: root.font
+                color: root.textColor
+            }
         }
     }
 
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
-    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

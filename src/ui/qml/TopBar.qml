@@ -54,6 +54,8 @@ Item {
                 }
                 Text {
                     objectName: "totalSpeed"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr("Total speed: %1").arg(text)
                     text: root.view.speedText
                     font: Theme.metricEmphasis
                     color: Theme.primaryText
@@ -69,9 +71,17 @@ Item {
             padding: 0
             flat: true
             hoverEnabled: true
+            focusPolicy: Qt.StrongFocus
+            text: qsTr("Settings")
+            display: AbstractButton.IconOnly
+            Accessible.name: qsTr("Settings")
+            Accessible.description: qsTr("Opens the settings window")
+            Keys.onReturnPressed: root.settingsRequested()
+            Keys.onEnterPressed: root.settingsRequested()
             background: Rectangle {
                 radius: 17
                 color: Theme.panel
+                FocusRing { target: parent; targetRadius: 17; shown: settingsButton.visualFocus }
             }
             contentItem: Symbol {
                 name: "gearshape"

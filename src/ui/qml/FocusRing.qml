@@ -1,0 +1,20 @@
+import QtQuick
+import Pelumbra
+
+// The keyboard focus indicator drawn around a control: a sky outline a little outside its
+// shape, in both themes. `shown` defaults to the control's keyboard focus.
+Rectangle {
+    property Item target: parent
+    property real targetRadius: 8
+    property bool shown: target ? target.visualFocus === true : false
+
+    objectName: "focusRing"
+    anchors.fill: target
+    anchors.margins: -3
+    radius: targetRadius + 3
+    color: "transparent"
+    border.width: 2
+    border.color: Theme.sky
+    visible: shown
+    z: 100
+}
