@@ -51,33 +51,6 @@
     </message>
 </context>
 <context>
-    <name>CloseDialog</name>
-    <message>
-        <source>Quit Pelumbra?</source>
-        <translation>退出 Pelumbra？</translation>
-    </message>
-    <message>
-        <source>Quitting pauses them; they can resume at the next start. In the background they go on, with an icon in the tray.</source>
-        <translation>退出会暂停它们，下次启动时可以继续。转到后台则继续下载，并在托盘中显示图标。</translation>
-    </message>
-    <message>
-        <source>Quitting pauses them; they can resume at the next start.</source>
-        <translation>退出会暂停它们，下次启动时可以继续。</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Keep Downloading in Background</source>
-        <translation>在后台继续下载</translation>
-    </message>
-    <message>
-        <source>Quit and Pause</source>
-        <translation>暂停并退出</translation>
-    </message>
-</context>
-<context>
     <name>Checksum</name>
     <message>
         <source>“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…</source>
@@ -102,6 +75,33 @@
     <message>
         <source>The downloaded file does not match its %1 checksum (expected %2, got %3): it is damaged or not the file that was announced.</source>
         <translation>下载的文件与其 %1 校验和不符（应为 %2，实际为 %3）：文件已损坏，或不是所声明的文件。</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Quit Pelumbra?</source>
+        <translation>退出 Pelumbra？</translation>
+    </message>
+    <message>
+        <source>Quitting pauses them; they can resume at the next start. In the background they go on, with an icon in the tray.</source>
+        <translation>退出会暂停它们，下次启动时可以继续。转到后台则继续下载，并在托盘中显示图标。</translation>
+    </message>
+    <message>
+        <source>Quitting pauses them; they can resume at the next start.</source>
+        <translation>退出会暂停它们，下次启动时可以继续。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Keep Downloading in Background</source>
+        <translation>在后台继续下载</translation>
+    </message>
+    <message>
+        <source>Quit and Pause</source>
+        <translation>暂停并退出</translation>
     </message>
 </context>
 <context>
@@ -801,6 +801,9 @@
     <message>
         <source>The new address does not show that it serves the same version of the file.</source>
         <translation>新地址无法表明它提供的是同一版本的文件。</translation>
+    </message>
+</context>
+<context>
     <name>RemovalQuestion</name>
     <message>
         <source>Delete the Unfinished Download?</source>
@@ -950,6 +953,9 @@
     <message>
         <source>No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again after restarting Pelumbra.</source>
         <translation>没有可用的密钥环（Secret Service 或 KWallet），因此不会保存密码：重新启动 Pelumbra 后请再次输入。</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Cancel</source>
@@ -1148,6 +1154,21 @@
     </message>
 </context>
 <context>
+    <name>Tray</name>
+    <message>
+        <source>Pelumbra — downloading in the background</source>
+        <translation>Pelumbra — 正在后台下载</translation>
+    </message>
+    <message>
+        <source>Show Pelumbra</source>
+        <translation>显示 Pelumbra</translation>
+    </message>
+    <message>
+        <source>Pause All and Quit</source>
+        <translation>全部暂停并退出</translation>
+    </message>
+</context>
+<context>
     <name>WhenDownloadsFinish</name>
     <message>
         <source>Do Nothing</source>
@@ -1176,18 +1197,6 @@
     <message>
         <source>All downloads have finished. This computer will power off in %1 seconds.</source>
         <translation>所有下载已完成。本机将在 %1 秒后关机。</translation>
-    <name>Tray</name>
-    <message>
-        <source>Pelumbra — downloading in the background</source>
-        <translation>Pelumbra — 正在后台下载</translation>
-    </message>
-    <message>
-        <source>Show Pelumbra</source>
-        <translation>显示 Pelumbra</translation>
-    </message>
-    <message>
-        <source>Pause All and Quit</source>
-        <translation>全部暂停并退出</translation>
     </message>
 </context>
 </TS>
