@@ -39,7 +39,7 @@ void appendOnce(QList<QUuid> &ids, const QUuid &id)
 
 } // namespace
 
-int runDownloads(const QStringList &arguments)
+int runDownloads(const QStringList &arguments, const std::shared_ptr<platform::HttpClient> &http)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -60,6 +60,7 @@ int runDownloads(const QStringList &arguments)
 
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
+    services.http = http;
     DownloadManager manager(services);
     applyOptions(manager, *options);
 

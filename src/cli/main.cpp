@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "platform/httpclient.h"
 #include "platform/instancelock.h"
 
 #include <QCoreApplication>
@@ -31,5 +32,7 @@ int main(int argc, char *argv[])
     }
     if (first == QLatin1String("--list"))
         return pelumbra::cli::runList(arguments.mid(1));
-    return pelumbra::cli::runDownloads(arguments);
+    // Made after the application object, so the network thread ends before it goes.
+    const auto http = std::make_shared<pelumbra::platform::HttpClient>();
+    return pelumbra::cli::runDownloads(arguments, http);
 }
