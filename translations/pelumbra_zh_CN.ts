@@ -282,13 +282,6 @@
     </message>
 </context>
 <context>
-    <name>HttpClient</name>
-    <message>
-        <source>The request was cancelled.</source>
-        <translation>请求已取消。</translation>
-    </message>
-</context>
-<context>
     <name>InstanceLock</name>
     <message>
         <source>Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.</source>

@@ -2,6 +2,12 @@
 
 #include <QStringList>
 
+#include <memory>
+
+namespace pelumbra::platform {
+class HttpClient;
+}
+
 namespace pelumbra::cli {
 
 struct CommandLine;
@@ -10,7 +16,7 @@ struct CommandLine;
 int runList(const CommandLine &line);
 int runRemove(const CommandLine &line);
 int runConvert(const QStringList &arguments);
-int runDownloads(const CommandLine &line);
+int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpClient> &http);
 
 // The --help text: short and grouped; the manual page has the rest.
 QString helpText();

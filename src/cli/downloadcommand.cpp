@@ -53,7 +53,7 @@ void appendOnce(QList<QUuid> &ids, const QUuid &id)
 
 } // namespace
 
-int runDownloads(const CommandLine &line)
+int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpClient> &http)
 {
     QStringList links = line.arguments;
     if (line.inputFile) {
@@ -77,6 +77,7 @@ int runDownloads(const CommandLine &line)
 
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
+    services.http = http;
     DownloadManager manager(services);
     // Nothing starts before every link is in, so the queue takes them in the order given.
     manager.holdQueue(true);

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/exitstatus.h"
 #include "cli/outputstream.h"
+#include "platform/httpclient.h"
 #include "platform/instancelock.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,10 @@ int main(int argc, char *argv[])
     case Command::Remove:
     case Command::Clear:
         return runRemove(*line);
-    default:
-        return runDownloads(*line);
+    default: {
+        // Made after the application object, so the network thread ends before it goes.
+        const auto http = std::make_shared<pelumbra::platform::HttpClient>();
+        return runDownloads(*line, http);
+    }
     }
 }

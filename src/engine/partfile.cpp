@@ -1,7 +1,5 @@
 #include "engine/partfile.h"
 
-#include "platform/language.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,22 +14,7 @@ namespace pelumbra {
 
 TransferFailure fileSystemFailure(FileOperation operation, const QString &path, int error)
 {
-    QString text;
-    switch (operation) {
-    case FileOperation::CreateFolder:
-        text = translate("PartFile", "Could not create the folder %1: %2");
-        break;
-    case FileOperation::Delete:
-        text = translate("PartFile", "Could not delete %1: %2");
-        break;
-    case FileOperation::Open:
-        text = translate("PartFile", "Could not open %1: %2");
-        break;
-    case FileOperation::Write:
-        text = translate("PartFile", "Could not write to %1: %2");
-        break;
-    }
-    return TransferFailure::platform(text.arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return TransferFailure::fileSystem(operation, path, error);
 }
 
 std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange)

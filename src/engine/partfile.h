@@ -24,9 +24,8 @@ struct PreparedPart
 // file for appending. Fails with the file-system error's text.
 std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange);
 
-enum class FileOperation { CreateFolder, Delete, Open, Write };
-
-// "Could not <operation> <path>: <system text>", in the interface language.
+// A file operation the system refused; composed into "Could not <operation> <path>: <system
+// text>" where it is shown.
 TransferFailure fileSystemFailure(FileOperation operation, const QString &path, int error);
 
 } // namespace pelumbra

@@ -94,8 +94,8 @@ private:
 
 } // namespace
 
-RangeProbe::RangeProbe(int inactivityTimeoutSeconds)
-    : m_inactivityTimeoutSeconds(inactivityTimeoutSeconds)
+RangeProbe::RangeProbe(platform::HttpClient &client, int inactivityTimeoutSeconds)
+    : m_client(client), m_inactivityTimeoutSeconds(inactivityTimeoutSeconds)
 {
 }
 
@@ -116,7 +116,7 @@ void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completi
     request.headers = { { "Range", "bytes=0-0" }, { "Accept-Encoding", "identity" } };
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
     const platform::RequestHandle handle
-        = platform::HttpClient::start(request, std::make_shared<ProbeHandler>(std::move(completion)));
+        = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion)));
     bool cancelled = false;
     {
         std::lock_guard lock(m_mutex);

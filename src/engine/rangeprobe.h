@@ -21,7 +21,8 @@ class RangeProbe
 public:
     static constexpr int kInactivityTimeoutSeconds = 25;
 
-    explicit RangeProbe(int inactivityTimeoutSeconds = kInactivityTimeoutSeconds);
+    // `client` outlives the probe.
+    explicit RangeProbe(platform::HttpClient &client, int inactivityTimeoutSeconds = kInactivityTimeoutSeconds);
 
     // Calls `completion` exactly once, on the network thread, with the result or the failure
     // (the engine's rejectedStatus / noResponse, or the platform's error unchanged).
@@ -45,6 +46,7 @@ public:
     static std::optional<qint64> rangeEnd(const std::optional<QString> &value);
 
 private:
+    platform::HttpClient &m_client;
     int m_inactivityTimeoutSeconds;
     std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;

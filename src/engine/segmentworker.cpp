@@ -16,6 +16,7 @@ namespace pelumbra {
 class SegmentWorkerState : public platform::HttpHandler, public std::enable_shared_from_this<SegmentWorkerState>
 {
 public:
+    platform::HttpClient *client = nullptr;
     QUrl url;
     ByteSpan span;
     std::optional<qint64> totalBytes;
@@ -105,7 +106,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
             request.headers.append({ "If-Range", lastModified->toUtf8() });
     }
 
-    const platform::RequestHandle handle = platform::HttpClient::start(request, shared_from_this());
+    const platform::RequestHandle handle = client->start(request, shared_from_this());
     bool cancelled = false;
     {
         std::lock_guard lock(m_mutex);
@@ -223,11 +224,12 @@ void SegmentWorkerState::closeFile()
     m_fd = -1;
 }
 
-SegmentWorker::SegmentWorker(const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes,
+SegmentWorker::SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes,
     const QString &partPath, bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
     std::function<void(qint64)> onProgress)
     : m_state(std::make_shared<SegmentWorkerState>())
 {
+    m_state->client = &client;
     m_state->url = url;
     m_state->span = span;
     m_state->totalBytes = totalBytes;

@@ -12,6 +12,10 @@
 
 namespace pelumbra {
 
+namespace platform {
+class HttpClient;
+}
+
 class SegmentWorkerState;
 
 // Brings one span's part file up to date: asks the server for exactly the bytes the part file
@@ -24,7 +28,8 @@ public:
 
     // `onProgress` is told the length of every chunk written, on the network thread.
     // `useRange` implies a known `totalBytes` when the span is open-ended.
-    SegmentWorker(const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
+    // `client` outlives the worker.
+    SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
         bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
         std::function<void(qint64)> onProgress);
     ~SegmentWorker();

@@ -12,27 +12,36 @@ namespace platform {
 struct HttpError;
 }
 
-// Why a probe or a worker gave up: one of the engine's own reasons, a reason of the platform
-// (network, TLS, time-out, file system) with its own readable text, or a cancellation.
+enum class FileOperation { CreateFolder, Delete, Open, Write };
+
+// Why a probe or a worker gave up: one of the engine's own reasons, a file operation that the
+// system refused, a reason of the platform (network, TLS, time-out) with its own text, or a
+// cancellation. It is made on any thread and carries no interface text: message() composes the
+// text in the interface language where it is shown or stored (the main thread).
 class TransferFailure
 {
 public:
     TransferFailure(TransferError error) : m_error(error) {}
-    static TransferFailure platform(const QString &message) { return TransferFailure(message, false); }
+    static TransferFailure platform(const QString &detail);
     static TransferFailure cancelled();
     static TransferFailure fromHttpError(const platform::HttpError &error);
+    // `error` is the system's error number.
+    static TransferFailure fileSystem(FileOperation operation, const QString &path, int error);
 
-    // The text to show: the engine's message in the interface language, or the platform's text.
+    // "Could not <operation> <path>: <system text>" for a file operation, the engine's message
+    // in the interface language, or the platform's text.
     QString message() const;
     bool isCancellation() const { return m_cancelled; }
     // Present for the engine's own reasons only.
     std::optional<TransferError> transferError() const { return m_error; }
 
 private:
-    TransferFailure(const QString &message, bool cancelled) : m_text(message), m_cancelled(cancelled) {}
+    TransferFailure() = default;
 
     std::optional<TransferError> m_error;
-    QString m_text;
+    std::optional<FileOperation> m_operation;
+    QString m_detail; // the platform's text, or the path of a file operation
+    int m_systemError = 0;
     bool m_cancelled = false;
 };
 

@@ -5,6 +5,7 @@
 #include "manager/startuprepair.h"
 #include "manager/transferrun.h"
 #include "model/transfererror.h"
+#include "platform/httpclient.h"
 #include "platform/notifier.h"
 #include "platform/paths.h"
 #include "platform/workspace.h"
@@ -36,6 +37,8 @@ DownloadManager::Services withSystemServices(DownloadManager::Services services)
         services.notifier = platform::systemNotifier();
     if (!services.clock)
         services.clock = monotonicMilliseconds;
+    if (!services.http)
+        services.http = std::make_shared<platform::HttpClient>();
     return services;
 }
 
@@ -199,6 +202,11 @@ double DownloadManager::segmentFraction(const DownloadItem &item, const ByteSpan
     if (length <= 0)
         return 0;
     return std::clamp(double(present) / double(length), 0.0, 1.0);
+}
+
+platform::HttpClient &DownloadManager::http()
+{
+    return *m_services.http;
 }
 
 qint64 DownloadManager::now() const

@@ -23,6 +23,7 @@
 namespace pelumbra {
 
 namespace platform {
+class HttpClient;
 class Workspace;
 class Notifier;
 } // namespace platform
@@ -73,6 +74,9 @@ public:
         // False for a read-only look at the list (pelumbra-cli --list): the start-up repairs
         // the records in memory but starts nothing, so nothing is written either.
         bool startQueuedTransfers = true;
+        // The application's HTTP client, shut down by its owner before the application object
+        // goes; without one the manager makes one of its own, shut down with the manager.
+        std::shared_ptr<platform::HttpClient> http;
     };
 
     // Runs the whole start-up: preferences, folders, the list file, repairs, first queue pump.
@@ -220,6 +224,7 @@ private:
     TransferRun *currentRun(const QUuid &id) const override { return m_scheduler.current(id); }
     TransferRun *runWritingParts(const QUuid &id, const TransferRun *excluding) const override;
     void runEnded(TransferRun *run, bool changedRecord) override;
+    platform::HttpClient &http() override;
     qint64 now() const override;
 
     Services m_services;

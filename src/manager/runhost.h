@@ -9,6 +9,10 @@
 
 namespace pelumbra {
 
+namespace platform {
+class HttpClient;
+}
+
 class PartLayout;
 class TransferRun;
 class TransferSettings;
@@ -41,6 +45,8 @@ public:
     // the queue moves on).
     virtual void runEnded(TransferRun *run, bool changedRecord) = 0;
 
+    // The client that the probe and the workers send their requests through.
+    virtual platform::HttpClient &http() = 0;
     // Monotonic milliseconds (a test moves it by hand).
     virtual qint64 now() const = 0;
 };

@@ -49,7 +49,7 @@ void TransferRun::startProbe(const QUrl &url)
 {
     qCDebug(lcManager) << "run" << m_id << "probing";
     m_state = State::Probing;
-    m_probe = std::make_shared<RangeProbe>();
+    m_probe = std::make_shared<RangeProbe>(m_host.http());
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -88,7 +88,7 @@ void TransferRun::startWorkers()
             if (counter)
                 counter->fetch_add(bytes, std::memory_order_relaxed);
         };
-        m_workers.push_back(std::make_shared<SegmentWorker>(m_url, span, m_planned.totalBytes,
+        m_workers.push_back(std::make_shared<SegmentWorker>(m_host.http(), m_url, span, m_planned.totalBytes,
                                                             m_host.parts().partPath(m_planned, index), useRange,
                                                             m_planned.etag, m_planned.lastModified,
                                                             std::move(onProgress)));

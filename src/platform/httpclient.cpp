@@ -10,25 +10,46 @@
 
 namespace pelumbra::platform {
 
-namespace {
-
-// The network thread: one curl_multi loop that drives every request of the process. Other
+// The network thread: one curl_multi loop that drives every request of one client. Other
 // threads only queue commands and wake it; all easy handles are touched on this thread alone.
 class NetworkLoop
 {
 public:
-    static NetworkLoop &instance()
+    NetworkLoop()
     {
-        static NetworkLoop loop;
-        return loop;
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_multi = curl_multi_init();
+        m_thread = std::thread([this] { run(); });
     }
 
-    void add(std::shared_ptr<HttpTransfer> transfer) { post({ Command::Add, std::move(transfer) }); }
+    ~NetworkLoop()
+    {
+        shutdown();
+        curl_multi_cleanup(m_multi);
+    }
+
+    // False once the loop has stopped: the transfer is then the caller's to complete.
+    bool add(std::shared_ptr<HttpTransfer> transfer) { return post({ Command::Add, std::move(transfer) }); }
 
     void cancel(std::shared_ptr<HttpTransfer> transfer)
     {
         transfer->cancelRequested.store(true);
         post({ Command::Cancel, std::move(transfer) });
+    }
+
+    // Every request still queued or running completes with a cancellation on the network
+    // thread, which then ends; the caller waits for it.
+    void shutdown()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_stopping = true;
+        }
+        curl_multi_wakeup(m_multi);
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
@@ -38,48 +59,31 @@ private:
         std::shared_ptr<HttpTransfer> transfer;
     };
 
-    NetworkLoop()
-    {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        m_multi = curl_multi_init();
-        m_thread = std::thread([this] { run(); });
-    }
-
-    // At process exit: requests still running are dropped without calling their handlers,
-    // whose receivers may already be gone.
-    ~NetworkLoop()
+    bool post(Command command)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        curl_multi_wakeup(m_multi);
-        m_thread.join();
-        for (auto &[easy, transfer] : m_active)
-            curl_multi_remove_handle(m_multi, easy);
-        m_active.clear();
-        m_commands.clear();
-        curl_multi_cleanup(m_multi);
-    }
-
-    void post(Command command)
-    {
-        {
-            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return false;
             m_commands.push_back(std::move(command));
         }
         curl_multi_wakeup(m_multi);
+        return true;
     }
 
     void run()
     {
         std::vector<Command> commands;
         for (;;) {
+            bool stopping = false;
             {
                 std::lock_guard lock(m_mutex);
-                if (m_stopping)
-                    return;
+                stopping = m_stopping;
                 commands.swap(m_commands);
+            }
+            if (stopping) {
+                cancelEverything(commands);
+                return;
             }
             for (Command &command : commands)
                 command.kind == Command::Add ? start(command.transfer) : stop(command.transfer);
@@ -106,6 +110,21 @@ private:
             if (timeout < 0 || timeout > 1000)
                 timeout = 1000;
             curl_multi_poll(m_multi, nullptr, 0, int(timeout), nullptr);
+        }
+    }
+
+    void cancelEverything(std::vector<Command> &commands)
+    {
+        for (Command &command : commands) {
+            if (command.kind == Command::Add)
+                command.transfer->complete(HttpTransfer::cancellation());
+        }
+        commands.clear();
+        const auto active = std::move(m_active);
+        m_active.clear();
+        for (const auto &[easy, transfer] : active) {
+            curl_multi_remove_handle(m_multi, easy);
+            transfer->complete(HttpTransfer::cancellation());
         }
     }
 
@@ -142,19 +161,31 @@ private:
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> m_active; // network thread only
 };
 
-} // namespace
 
 void RequestHandle::cancel() const
 {
-    if (m_transfer)
-        NetworkLoop::instance().cancel(m_transfer);
+    if (m_loop && m_transfer)
+        m_loop->cancel(m_transfer);
+}
+
+HttpClient::HttpClient() : m_loop(std::make_shared<NetworkLoop>()) {}
+
+HttpClient::~HttpClient()
+{
+    shutdown();
 }
 
 RequestHandle HttpClient::start(HttpRequest request, std::shared_ptr<HttpHandler> handler)
 {
     auto transfer = std::make_shared<HttpTransfer>(std::move(request), std::move(handler));
-    NetworkLoop::instance().add(transfer);
-    return RequestHandle(transfer);
+    if (!m_loop->add(transfer))
+        transfer->complete(HttpTransfer::cancellation());
+    return RequestHandle(m_loop, transfer);
+}
+
+void HttpClient::shutdown()
+{
+    m_loop->shutdown();
 }
 
 QByteArray HttpClient::userAgent()

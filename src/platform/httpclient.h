@@ -7,6 +7,7 @@
 namespace pelumbra::platform {
 
 class HttpTransfer;
+class NetworkLoop;
 
 // A started request, as seen by its caller. Copies refer to the same request; dropping every
 // copy does not stop the request (the client keeps its handler until completion).
@@ -15,29 +16,48 @@ class RequestHandle
 public:
     RequestHandle() = default;
 
-    // Thread-safe. Ends the request at once with a cancellation error, also on a stalled
-    // connection. No effect once the request has completed, or on an empty handle.
+    // Thread-safe. Ends the request at once with a cancellation, also on a stalled connection.
+    // No effect once the request has completed, or on an empty handle; safe after the client
+    // has shut down.
     void cancel() const;
     bool isValid() const { return bool(m_transfer); }
 
 private:
     friend class HttpClient;
-    explicit RequestHandle(std::shared_ptr<HttpTransfer> transfer) : m_transfer(std::move(transfer)) {}
+    RequestHandle(std::shared_ptr<NetworkLoop> loop, std::shared_ptr<HttpTransfer> transfer)
+        : m_loop(std::move(loop)), m_transfer(std::move(transfer))
+    {
+    }
+    std::shared_ptr<NetworkLoop> m_loop;
     std::shared_ptr<HttpTransfer> m_transfer;
 };
 
-// The program's one HTTP client. Every request is a GET over a connection of its own (never
-// reused, never shared), driven by a single network thread that lives for the process.
-// Redirects are followed to http and https only, TLS is always verified, the body is delivered
-// exactly as sent (never decoded), and proxies come from the usual environment variables.
+// The program's HTTP client, owned by the application's services: every request is a GET over
+// a connection of its own (never reused, never shared), driven by one network thread that the
+// client owns. Redirects are followed to http and https only, TLS is always verified, the body
+// is delivered exactly as sent (never decoded), and proxies come from the usual environment
+// variables. Shut it down (or destroy it) before the application object goes.
 class HttpClient
 {
 public:
+    HttpClient();
+    ~HttpClient(); // shuts down
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
     // The handler is called on the network thread and kept alive until its onComplete returned.
-    static RequestHandle start(HttpRequest request, std::shared_ptr<HttpHandler> handler);
+    // After shutdown the request completes at once, on the calling thread, with a cancellation.
+    RequestHandle start(HttpRequest request, std::shared_ptr<HttpHandler> handler);
+
+    // Cancels every request (their handlers complete with a cancellation on the network
+    // thread) and joins the network thread. Idempotent; later requests are cancelled at once.
+    void shutdown();
 
     // "Pelumbra/<version>", sent with every request.
     static QByteArray userAgent();
+
+private:
+    std::shared_ptr<NetworkLoop> m_loop;
 };
 
 } // namespace pelumbra::platform

@@ -1,7 +1,6 @@
 #include "platform/httptransfer.h"
 
 #include "platform/httpclient.h"
-#include "platform/language.h"
 #include "platform/logging.h"
 
 #include <algorithm>
@@ -191,7 +190,7 @@ void HttpTransfer::completeWith(CURLcode code)
 
 HttpError HttpTransfer::cancellation()
 {
-    return HttpError { HttpError::Kind::Cancelled, translate("HttpClient", "The request was cancelled."), 0 };
+    return HttpError { HttpError::Kind::Cancelled, QString(), 0 };
 }
 
 HttpError HttpTransfer::failure(CURLcode code) const

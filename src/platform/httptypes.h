@@ -43,13 +43,14 @@ struct HttpResponse
     QUrl finalUrl;
 };
 
-// Why a request ended without success: cancelled (by its caller, or by a handler that
-// declined the response or stopped the body), or the platform's own reason with its readable text.
+// Why a request ended without success: cancelled (by its caller, by a handler that declined the
+// response or stopped the body, or by the client's shutdown), or the platform's own reason with
+// libcurl's text. It carries no interface text: it is made on the network thread.
 struct HttpError
 {
     enum class Kind { Cancelled, Failed };
     Kind kind = Kind::Failed;
-    QString message;
+    QString detail; // libcurl's text of a failure, empty for a cancellation
     int code = 0; // the libcurl result code, 0 for a cancellation
 
     bool isCancellation() const { return kind == Kind::Cancelled; }

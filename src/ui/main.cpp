@@ -1,4 +1,5 @@
 #include "manager/downloadmanager.h"
+#include "platform/httpclient.h"
 #include "platform/instancelock.h"
 #include "ui/appshell.h"
 #include "ui/mainviewstate.h"
@@ -93,7 +94,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    pelumbra::DownloadManager manager;
+    // Declared after the application object, so the network thread ends before it goes.
+    const auto http = std::make_shared<pelumbra::platform::HttpClient>();
+    pelumbra::DownloadManager manager(pelumbra::DownloadManager::Services { .http = http });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);

@@ -4,6 +4,8 @@
 
 #include "engine/rangeprobe.h"
 #include "engine/segmentworker.h"
+#include "platform/httpclient.h"
+#include "support/testenvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ namespace pelumbra::test {
 
 inline ProbeOutcome probeOnce(const QUrl &url, int inactivityTimeoutSeconds = 5)
 {
-    RangeProbe probe(inactivityTimeoutSeconds);
+    RangeProbe probe(*httpClient(), inactivityTimeoutSeconds);
     auto promise = std::make_shared<std::promise<ProbeOutcome>>();
     auto future = promise->get_future();
     probe.run(url, [promise](ProbeOutcome outcome) { promise->set_value(std::move(outcome)); });
@@ -52,7 +54,7 @@ inline WorkerRun runWorker(const WorkerSetup &setup)
 {
     auto progress = std::make_shared<std::atomic<qint64>>(0);
     auto calls = std::make_shared<std::atomic<int>>(0);
-    SegmentWorker worker(setup.url, setup.span, setup.totalBytes, setup.partPath, setup.useRange, setup.etag,
+    SegmentWorker worker(*httpClient(), setup.url, setup.span, setup.totalBytes, setup.partPath, setup.useRange, setup.etag,
         setup.lastModified, [progress, calls](qint64 bytes) {
             *progress += bytes;
             ++*calls;

@@ -204,7 +204,7 @@ TEST_F(RangeProbeTest, CancelEndsAProbeThatGetsNoAnswer)
         silent.stall = ScriptedReply::Stall::BeforeHeaders;
         return silent;
     });
-    RangeProbe probe;
+    RangeProbe probe(*httpClient());
     std::promise<ProbeOutcome> promise;
     auto future = promise.get_future();
     probe.run(server.url("/x"), [&](ProbeOutcome outcome) { promise.set_value(std::move(outcome)); });

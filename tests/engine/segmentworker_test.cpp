@@ -275,7 +275,7 @@ TEST_F(SegmentWorkerTest, CancellingAStalledRequestEndsItAtOnce)
     });
     std::promise<std::optional<TransferFailure>> promise;
     auto future = promise.get_future();
-    SegmentWorker worker(server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
         std::nullopt, [](qint64) {});
     worker.run([&](std::optional<TransferFailure> failure) { promise.set_value(std::move(failure)); });
     ASSERT_TRUE(server.waitForRequests(1));
@@ -293,7 +293,7 @@ TEST_F(SegmentWorkerTest, CancellingAStalledRequestEndsItAtOnce)
 
 TEST_F(SegmentWorkerTest, CancelBeforeRunStopsItWithoutTouchingAnything)
 {
-    SegmentWorker worker(server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
         std::nullopt, [](qint64) {});
     worker.cancel();
     std::optional<std::optional<TransferFailure>> outcome;

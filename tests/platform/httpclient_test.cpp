@@ -1,6 +1,7 @@
 #include "platform/httpclient.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
+#include "support/testenvironment.h"
 
 #include <QElapsedTimer>
 
@@ -81,7 +82,7 @@ TEST_F(HttpClientTest, DeliversOnlyTheFinalResponseAfterRedirects)
         return redirect;
     });
     auto handler = std::make_shared<RecordingHandler>();
-    HttpClient::start(get(server.url("/start"), { { "X-Test", "1" } }), handler);
+    httpClient()->start(get(server.url("/start"), { { "X-Test", "1" } }), handler);
     const auto completion = handler->completion();
     ASSERT_TRUE(completion);
     EXPECT_FALSE(*completion);
@@ -109,7 +110,7 @@ TEST_F(HttpClientTest, BodyIsDeliveredAsSentNeverDecoded)
         return r;
     });
     auto handler = std::make_shared<RecordingHandler>();
-    HttpClient::start(get(server.url("/x")), handler);
+    httpClient()->start(get(server.url("/x")), handler);
     const auto completion = handler->completion();
     ASSERT_TRUE(completion);
     EXPECT_FALSE(*completion);
@@ -123,7 +124,7 @@ TEST_F(HttpClientTest, DecliningTheResponseDeliversNoBodyAndCompletesAsCancelled
 {
     server.serve("/big", { QByteArray(4 * 1024 * 1024, 'b') });
     auto handler = std::make_shared<RecordingHandler>(false);
-    HttpClient::start(get(server.url("/big")), handler);
+    httpClient()->start(get(server.url("/big")), handler);
     const auto completion = handler->completion();
     ASSERT_TRUE(completion && *completion);
     EXPECT_TRUE((*completion)->isCancellation());
@@ -142,7 +143,7 @@ TEST_F(HttpClientTest, CancelEndsAStalledRequestAtOnce)
             return r;
         });
         auto handler = std::make_shared<RecordingHandler>();
-        const RequestHandle handle = HttpClient::start(get(server.url("/stall")), handler);
+        const RequestHandle handle = httpClient()->start(get(server.url("/stall")), handler);
         ASSERT_TRUE(server.waitForRequests(before + 1));
         QElapsedTimer timer;
         timer.start();
@@ -155,11 +156,43 @@ TEST_F(HttpClientTest, CancelEndsAStalledRequestAtOnce)
     }
 }
 
+// The owner shuts its client down before the application object goes: a stalled request then
+// completes with a cancellation, the thread is joined, and a later request is cancelled at once.
+TEST_F(HttpClientTest, ShutdownCancelsEveryRequestAndRefusesLaterOnes)
+{
+    server.setHook([](const ReceivedRequest &) {
+        ScriptedReply r;
+        r.declaredLength = 1000;
+        r.stall = ScriptedReply::Stall::AfterHeaders;
+        return r;
+    });
+    HttpClient client;
+    auto stalled = std::make_shared<RecordingHandler>();
+    const RequestHandle handle = client.start(get(server.url("/stall")), stalled);
+    ASSERT_TRUE(server.waitForRequests(1));
+    QElapsedTimer timer;
+    timer.start();
+    client.shutdown();
+    EXPECT_LT(timer.elapsed(), 1000);
+    const auto completion = stalled->completion();
+    ASSERT_TRUE(completion && *completion);
+    EXPECT_TRUE((*completion)->isCancellation());
+    handle.cancel(); // after the shutdown: nothing happens
+
+    auto later = std::make_shared<RecordingHandler>();
+    client.start(get(server.url("/later")), later);
+    const auto refused = later->completion();
+    ASSERT_TRUE(refused && *refused);
+    EXPECT_TRUE((*refused)->isCancellation());
+    EXPECT_EQ(server.requestCount(), 1);
+    client.shutdown(); // twice: nothing more happens
+}
+
 TEST_F(HttpClientTest, EveryRequestIdentifiesTheProgram)
 {
     server.serve("/a", { "a" });
     auto handler = std::make_shared<RecordingHandler>();
-    HttpClient::start(get(server.url("/a")), handler);
+    httpClient()->start(get(server.url("/a")), handler);
     ASSERT_TRUE(handler->completion());
     EXPECT_EQ(server.lastRequest().header("User-Agent"), "Pelumbra/" PELUMBRA_VERSION);
 }
@@ -167,11 +200,11 @@ TEST_F(HttpClientTest, EveryRequestIdentifiesTheProgram)
 TEST(HttpClientErrors, OtherSchemesAreRefusedWithReadableText)
 {
     auto handler = std::make_shared<RecordingHandler>();
-    HttpClient::start(get(QUrl(QStringLiteral("file:///etc/hostname"))), handler);
+    httpClient()->start(get(QUrl(QStringLiteral("file:///etc/hostname"))), handler);
     const auto completion = handler->completion();
     ASSERT_TRUE(completion && *completion);
     EXPECT_FALSE((*completion)->isCancellation());
-    EXPECT_FALSE((*completion)->message.isEmpty());
+    EXPECT_FALSE((*completion)->detail.isEmpty());
     EXPECT_TRUE(handler->responses.isEmpty());
 }
 

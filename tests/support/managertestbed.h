@@ -7,6 +7,7 @@
 #include "platform/preferences.h"
 #include "support/fakenotifier.h"
 #include "support/fakeworkspace.h"
+#include "support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,7 @@ protected:
         services.notifier = notifier;
         services.clock = [this] { return clockMs; };
         services.startQueuedTransfers = start;
+        services.http = httpClient();
         return std::make_unique<DownloadManager>(services);
     }
 

@@ -42,7 +42,7 @@ protected:
     void createManager()
     {
         messages.reset();
-        manager = std::make_unique<DownloadManager>(DownloadManager::Services{workspace, notifier, {}});
+        manager = std::make_unique<DownloadManager>(DownloadManager::Services{workspace, notifier, {}, true, httpClient()});
         messages = std::make_unique<MessageLog>(*manager);
         manager->setDestinationFolder(m_downloads.path());
     }

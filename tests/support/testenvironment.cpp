@@ -1,5 +1,7 @@
 #include "support/testenvironment.h"
 
+#include "platform/httpclient.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -43,6 +45,32 @@ void useTemporaryHome()
 QString temporaryHome()
 {
     return homeFolder().path();
+}
+
+namespace {
+std::shared_ptr<platform::HttpClient> &sharedClient()
+{
+    static std::shared_ptr<platform::HttpClient> client;
+    return client;
+}
+} // namespace
+
+std::shared_ptr<platform::HttpClient> httpClient()
+{
+    if (!sharedClient())
+        qFatal("the test main made no HTTP client");
+    return sharedClient();
+}
+
+ClientForTests::ClientForTests()
+{
+    sharedClient() = std::make_shared<platform::HttpClient>();
+}
+
+ClientForTests::~ClientForTests()
+{
+    sharedClient()->shutdown();
+    sharedClient().reset();
 }
 
 } // namespace pelumbra::test

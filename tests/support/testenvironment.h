@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace pelumbra::platform {
+class HttpClient;
+}
+
 namespace pelumbra::test {
 
 // Points HOME and every XDG_* folder at a fresh temporary folder, so no test ever reads or
@@ -10,5 +16,18 @@ void useTemporaryHome();
 
 // The temporary HOME of this test process.
 QString temporaryHome();
+
+// The test process's HTTP client, as an application's services hold it: a test main makes it
+// after the application object (ClientForTests) and it is shut down before that object goes.
+std::shared_ptr<platform::HttpClient> httpClient();
+
+class ClientForTests
+{
+public:
+    ClientForTests();
+    ~ClientForTests();
+    ClientForTests(const ClientForTests &) = delete;
+    ClientForTests &operator=(const ClientForTests &) = delete;
+};
 
 } // namespace pelumbra::test

@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const pelumbra::test::ClientForTests client;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
