@@ -96,7 +96,9 @@ int main(int argc, char *argv[])
 
     // Declared after the application object, so the network thread ends before it goes.
     const auto http = std::make_shared<pelumbra::platform::HttpClient>();
-    pelumbra::DownloadManager manager(pelumbra::DownloadManager::Services { .http = http });
+    pelumbra::DownloadManager::Services services;
+    services.http = http;
+    pelumbra::DownloadManager manager(services);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);

@@ -43,7 +43,8 @@ FetchResult fetch(platform::HttpRequest request, int timeoutMs)
 {
     auto handler = std::make_shared<CollectingHandler>();
     auto finished = handler->done.get_future();
-    const platform::RequestHandle handle = platform::HttpClient::start(std::move(request), handler);
+    platform::HttpClient client; // its own network thread, joined when the fetch returns
+    const platform::RequestHandle handle = client.start(std::move(request), handler);
     if (finished.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
         handle.cancel();
         finished.wait();
