@@ -11,6 +11,7 @@
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -117,6 +118,14 @@ void TransferRun::joinEnded(const QString &stagedPath)
     }
     QString failure;
     const std::optional<QString> finished = m_host.placeMerged(*record, stagedPath, &failure);
+    if (!finished && failure.isEmpty()) {
+        const QString folder = QDir(record->destinationFolder).absolutePath();
+        if (QFileInfo(stagedPath).absolutePath() != folder) {
+            startStaging(stagedPath, folder);
+            return;
+        }
+        failure = describe(FileFault{FileFault::Operation::Move, folder, EXDEV});
+    }
     if (!finished) {
         if (stagedPath != tempPath)
             QFile::remove(stagedPath);

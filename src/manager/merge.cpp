@@ -36,8 +36,15 @@ std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, 
             *failure = describe(*fault);
             return std::nullopt;
         }
-        if (std::get<partjoiner::Placement>(placed) == partjoiner::Placement::Placed)
+        switch (std::get<partjoiner::Placement>(placed)) {
+        case partjoiner::Placement::Placed:
             return target;
+        case partjoiner::Placement::OtherFileSystem:
+            failure->clear();
+            return std::nullopt;
+        case partjoiner::Placement::NameTaken:
+            break;
+        }
     }
     *failure = describe(FileFault{FileFault::Operation::Move, target, EEXIST});
     return std::nullopt;

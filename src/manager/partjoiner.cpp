@@ -60,12 +60,21 @@ bool isWriteSideError(int errorNumber)
     return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG || errorNumber == EROFS;
 }
 
-// Appends everything from `in` (read from its current offset) to `out`.
-std::optional<FileFault> copyAll(int in, const QString &inPath, int out, const QString &outPath)
+bool stopRequested(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// Appends everything from `in` (read from its current offset) to `out`, checking `stop` before
+// every step (at most 16 MiB).
+std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const QString &outPath,
+                                   const std::atomic<bool> *stop)
 {
     bool inKernel = true;
     std::unique_ptr<char[]> buffer;
     for (;;) {
+        if (stopRequested(stop))
+            return Stopped{};
         if (inKernel) {
             const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunkBytes, 0);
             if (copied > 0)
@@ -104,8 +113,9 @@ std::optional<FileFault> copyAll(int in, const QString &inPath, int out, const Q
 
 int openForWriting(const QString &path, int flags) { return ::open(native(path).constData(), O_WRONLY | O_CLOEXEC | flags, 0666); }
 
-// Copies `source` into a fresh hidden file in `folder` and flushes it; returns its path.
-std::variant<QString, FileFault> stageCopy(const QString &source, const QString &folder)
+} // namespace
+
+std::variant<Joined, JoinFailure> stageBeside(const QString &source, const QString &folder, const std::atomic<bool> *stop)
 {
     Descriptor in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.valid())
@@ -121,7 +131,7 @@ std::variant<QString, FileFault> stageCopy(const QString &source, const QString 
     }
     if (!out.valid())
         return fault(Op::Open, staged, EEXIST);
-    std::optional<FileFault> failure = copyAll(in.get(), source, out.get(), staged);
+    std::optional<JoinFailure> failure = copyAll(in.get(), source, out.get(), staged, stop);
     if (!failure && ::fsync(out.get()) != 0)
         failure = fault(Op::Sync, staged);
     if (!failure) {
@@ -133,8 +143,10 @@ std::variant<QString, FileFault> stageCopy(const QString &source, const QString 
         ::unlink(native(staged).constData());
         return *failure;
     }
-    return staged;
+    return Joined{staged};
 }
+
+namespace {
 
 void syncFolder(const QString &folder)
 {
@@ -145,7 +157,7 @@ void syncFolder(const QString &folder)
 
 } // namespace
 
-std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request)
+std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request, const std::atomic<bool> *stop)
 {
     std::error_code folderError;
     std::filesystem::create_directories(native(request.targetFolder).toStdString(), folderError);
@@ -165,8 +177,11 @@ std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request)
         Descriptor in(::open(native(part).constData(), O_RDONLY | O_CLOEXEC));
         if (!in.valid())
             return fault(Op::Open, part);
-        if (auto failure = copyAll(in.get(), part, out.get(), request.tempPath))
+        if (auto failure = copyAll(in.get(), part, out.get(), request.tempPath, stop)) {
+            out.reset();
+            ::unlink(native(request.tempPath).constData()); // the parts stay for the next attempt
             return *failure;
+        }
     }
     if (::fsync(out.get()) != 0)
         return fault(Op::Sync, request.tempPath);
@@ -181,12 +196,8 @@ std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request)
     // A rename cannot cross file systems: copy now, off the main thread, so that the final
     // placement is always a rename inside the target folder.
     struct stat target {};
-    if (::stat(native(request.targetFolder).constData(), &target) == 0 && target.st_dev != merged.st_dev) {
-        auto staged = stageCopy(request.tempPath, request.targetFolder);
-        if (auto *failure = std::get_if<FileFault>(&staged))
-            return *failure;
-        return Joined{std::get<QString>(staged)};
-    }
+    if (::stat(native(request.targetFolder).constData(), &target) == 0 && target.st_dev != merged.st_dev)
+        return stageBeside(request.tempPath, request.targetFolder, stop);
     return Joined{request.tempPath};
 }
 
@@ -202,18 +213,10 @@ std::variant<Placement, FileFault> placeWithoutReplacing(const QString &staged, 
     switch (errno) {
     case EEXIST:
         return Placement::NameTaken;
-    case EXDEV: {
-        // Another mount of the same file system: copy beside the target, then rename there.
-        auto copy = stageCopy(staged, folder);
-        if (auto *failure = std::get_if<FileFault>(&copy))
-            return *failure;
-        auto placed = placeWithoutReplacing(std::get<QString>(copy), target);
-        if (std::holds_alternative<Placement>(placed) && std::get<Placement>(placed) == Placement::Placed)
-            ::unlink(from.constData());
-        else
-            ::unlink(native(std::get<QString>(copy)).constData());
-        return placed;
-    }
+    case EXDEV:
+        // Another mount of the same file system: the caller copies beside the target, off the
+        // main thread, and renames there.
+        return Placement::OtherFileSystem;
     case EINVAL:
     case ENOSYS:
     case ENOTSUP:

@@ -30,8 +30,9 @@ public:
     virtual const PartLayout &parts() const = 0;
     virtual const TransferSettings &settings() const = 0;
     virtual QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const = 0;
-    // Moves the merged file into the record's folder under a free name; the finished path,
-    // or none with `failure` set.
+    // Moves the merged file into the record's folder under a free name: the finished path;
+    // none with `failure` set; or none with `failure` empty when the folder lies on another
+    // file system, where a copy beside it must be staged first.
     virtual std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath,
                                                QString *failure) = 0;
     // The file is in place and its record completed: notification, hand-off of a .torrent.

@@ -12,6 +12,7 @@
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
 
+#include <QFile>
 #include <QThreadPool>
 
 namespace pelumbra {
@@ -26,6 +27,7 @@ TransferRun::TransferRun(RunHost &host, const QUuid &id, QObject *parent)
 TransferRun::~TransferRun()
 {
     m_mailbox->close();
+    m_stopFileWork->store(true);
     // Only reached while work is pending when the manager itself goes away: stop it too.
     for (const auto &worker : m_workers)
         worker->cancel();
@@ -38,6 +40,7 @@ void TransferRun::cancel()
     if (m_cancelled)
         return;
     m_cancelled = true;
+    m_stopFileWork->store(true);
     qCDebug(lcManager) << "run" << m_id << "cancelled in state" << m_state;
     // The probe is left to finish (the run then ends without changes); the workers stop their
     // connections at once, also stalled ones, and end with a cancellation.
@@ -180,6 +183,9 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
         m_firstFailure = failure;
     if (--m_runningWorkers > 0)
         return;
+    // The last bytes count before the merge, which may wait for a pool thread.
+    if (!m_firstFailure)
+        sampleProgress();
     m_progressTimer.stop();
     m_workers.clear();
     if (m_firstFailure)
@@ -194,21 +200,38 @@ void TransferRun::startJoin(const DownloadItem &record)
     qCDebug(lcManager) << "run" << m_id << "joining the parts";
     m_state = State::Joining;
     QThreadPool::globalInstance()->start(
-        [mailbox = m_mailbox, request = m_host.parts().mergeRequest(record)] {
-            auto outcome = partjoiner::joinParts(request);
-            mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
-                if (const auto *joined = std::get_if<partjoiner::Joined>(&outcome)) {
-                    run->joinEnded(joined->stagedPath);
-                } else {
-                    const auto &failure = std::get<partjoiner::JoinFailure>(outcome);
-                    if (const auto *fault = std::get_if<FileFault>(&failure))
-                        run->fail(describe(*fault));
-                    else
-                        run->fail(TransferError::incompletePart().errorDescription());
-                }
-                run->releaseParts();
-            });
+        [mailbox = m_mailbox, stop = m_stopFileWork, request = m_host.parts().mergeRequest(record)] {
+            auto outcome = partjoiner::joinParts(request, stop.get());
+            mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
         });
+}
+
+void TransferRun::startStaging(const QString &stagedPath, const QString &folder)
+{
+    qCDebug(lcManager) << "run" << m_id << "copying the file to another file system";
+    const QString tempPath = m_host.parts().mergeRequest(m_planned).tempPath;
+    QThreadPool::globalInstance()->start([mailbox = m_mailbox, stop = m_stopFileWork, stagedPath, folder, tempPath] {
+        auto outcome = partjoiner::stageBeside(stagedPath, folder, stop.get());
+        if (stagedPath != tempPath)
+            QFile::remove(stagedPath); // an earlier copy: the new one replaces it
+        mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
+    });
+}
+
+void TransferRun::fileWorkEnded(const std::variant<partjoiner::Joined, partjoiner::JoinFailure> &outcome)
+{
+    if (const auto *joined = std::get_if<partjoiner::Joined>(&outcome)) {
+        joinEnded(joined->stagedPath);
+    } else {
+        const auto &failure = std::get<partjoiner::JoinFailure>(outcome);
+        if (const auto *fault = std::get_if<FileFault>(&failure))
+            fail(describe(*fault));
+        else if (std::holds_alternative<partjoiner::Stopped>(failure))
+            fail(TransferFailure::cancelled().message());
+        else
+            fail(TransferError::incompletePart().errorDescription());
+    }
+    releaseParts();
 }
 
 void TransferRun::releaseParts()

@@ -2,6 +2,7 @@
 
 #include "engine/proberesult.h"
 #include "engine/transferfailure.h"
+#include "manager/partjoiner.h"
 #include "manager/runmailbox.h"
 #include "model/downloaditem.h"
 
@@ -84,6 +85,10 @@ private:
     void startWorkers();
     void spanEnded(const std::optional<TransferFailure> &failure);
     void startJoin(const DownloadItem &record);
+    // Copies the merged file beside its target folder (another file system), then places it.
+    void startStaging(const QString &stagedPath, const QString &folder);
+    // The outcome of a join or a staging copy, on the main thread.
+    void fileWorkEnded(const std::variant<partjoiner::Joined, partjoiner::JoinFailure> &outcome);
     void releaseParts();
 
     // The steps that read and write the record (execution.cpp).
@@ -108,6 +113,9 @@ private:
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;
     int m_runningWorkers = 0;
     std::optional<TransferFailure> m_firstFailure;
+    // Turned on by a cancellation or the run's end: a join or a staging copy off the main
+    // thread stops at its next step and removes what it wrote; the parts stay.
+    std::shared_ptr<std::atomic<bool>> m_stopFileWork = std::make_shared<std::atomic<bool>>(false);
 
     // Progress of the download phase: per span, the bytes on disk when the run began and the
     // counter its worker adds to; the samples (time, received bytes) of the speed window.

@@ -1,9 +1,14 @@
 #include "platform/language.h"
 
+#include "platform/interfacetranslator.h"
 #include "platform/preferences.h"
+#include "platform/preferencesignals.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
+
+#include <atomic>
 
 // Resource initialisers must be called from the global namespace.
 static void initTranslationResources()
@@ -15,7 +20,7 @@ namespace pelumbra {
 
 namespace {
 
-const QTranslator &chineseTranslator()
+QTranslator &chineseTranslator()
 {
     static QTranslator *translator = [] {
         initTranslationResources();
@@ -25,6 +30,31 @@ const QTranslator &chineseTranslator()
         return t;
     }();
     return *translator;
+}
+
+enum Choice { Unknown = -1, Chinese = 0, English = 1 };
+
+// The language choice, read once and then kept current by the preferences' change signal.
+std::atomic<int> g_choice { Unknown };
+
+int readChoice()
+{
+    const QString stored = platform::Preferences::text(QString::fromLatin1(kLanguageKey))
+                               .value_or(QStringLiteral("system"));
+    return usesEnglishInterface(stored, QLocale::system().uiLanguages()) ? English : Chinese;
+}
+
+void followSetting()
+{
+    static const bool connected = [] {
+        QObject::connect(&platform::preferenceSignals(), &platform::PreferenceSignals::changed,
+                         [](const QString &key) {
+                             if (key == QLatin1String(kLanguageKey))
+                                 g_choice.store(readChoice());
+                         });
+        return true;
+    }();
+    (void)connected;
 }
 
 } // namespace
@@ -52,11 +82,18 @@ bool usesEnglishInterface(const QString &storedSetting, const QStringList &uiLan
 
 bool usesEnglishInterface()
 {
-    const QString stored = platform::Preferences::text(QString::fromLatin1(kLanguageKey))
-                               .value_or(QStringLiteral("system"));
-    if (stored == QLatin1String("en") || stored == QLatin1String("zh-Hans"))
-        return stored == QLatin1String("en");
-    return usesEnglishInterface(stored, QLocale::system().uiLanguages());
+    int choice = g_choice.load();
+    if (choice == Unknown) {
+        followSetting();
+        choice = readChoice();
+        g_choice.store(choice);
+    }
+    return choice == English;
+}
+
+QTranslator &interfaceTranslator()
+{
+    return chineseTranslator();
 }
 
 QString chineseText(const char *context, const char *sourceText)

@@ -8,7 +8,7 @@ namespace pelumbra {
 inline constexpr const char *kLanguageKey = "Oriskel.language";
 
 // The one language rule: true when English texts are shown, false for Simplified Chinese.
-// Reads the stored setting on every call, so it is always current.
+// The stored setting is read once and followed through the preferences' change signal.
 bool usesEnglishInterface();
 
 // The rule itself, for a stored setting ("system" when absent) and the user's UI languages.

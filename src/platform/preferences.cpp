@@ -1,5 +1,7 @@
 #include "platform/preferences.h"
 
+#include "platform/preferencesignals.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -67,15 +69,36 @@ std::optional<QString> Preferences::text(const QString &key)
     return value->toString();
 }
 
-void Preferences::setInteger(const QString &key, qint64 value) { write(key, value); }
-void Preferences::setBoolean(const QString &key, bool value) { write(key, value); }
-void Preferences::setText(const QString &key, const QString &value) { write(key, value); }
+void Preferences::setInteger(const QString &key, qint64 value)
+{
+    write(key, value);
+    emit preferenceSignals().changed(key);
+}
+
+void Preferences::setBoolean(const QString &key, bool value)
+{
+    write(key, value);
+    emit preferenceSignals().changed(key);
+}
+
+void Preferences::setText(const QString &key, const QString &value)
+{
+    write(key, value);
+    emit preferenceSignals().changed(key);
+}
 
 void Preferences::remove(const QString &key)
 {
     QSettings settings = store();
     settings.remove(key);
     settings.sync();
+    emit preferenceSignals().changed(key);
+}
+
+PreferenceSignals &preferenceSignals()
+{
+    static PreferenceSignals *instance = new PreferenceSignals; // lives as long as the process
+    return *instance;
 }
 
 QString Preferences::fileName()

@@ -1,5 +1,6 @@
 #include "ui/appsettings.h"
 
+#include "platform/interfacetranslator.h"
 #include "platform/language.h"
 #include "platform/preferences.h"
 #include "ui/oriskeltheme.h"
@@ -8,11 +9,6 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QTranslator>
-
-static void initTranslations()
-{
-    Q_INIT_RESOURCE(pelumbra_translations);
-}
 
 namespace pelumbra::ui {
 
@@ -23,10 +19,8 @@ QString stored(const char *key)
 }
 } // namespace
 
-AppSettings::AppSettings(QObject *parent) : QObject(parent), m_translator(std::make_unique<QTranslator>())
+AppSettings::AppSettings(QObject *parent) : QObject(parent)
 {
-    initTranslations();
-    (void)m_translator->load(QStringLiteral(":/i18n/pelumbra_zh_CN.qm"));
     applyLanguage();
 }
 
@@ -34,7 +28,7 @@ AppSettings::~AppSettings()
 {
     // Dropped with the application itself, which takes its translators along.
     if (m_installed && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(m_translator.get());
+        QCoreApplication::removeTranslator(&interfaceTranslator());
 }
 
 AppSettings *AppSettings::instance()
@@ -99,9 +93,9 @@ void AppSettings::applyLanguage()
 {
     const bool chinese = !usesEnglishInterface();
     if (chinese && !m_installed)
-        m_installed = QCoreApplication::installTranslator(m_translator.get());
+        m_installed = QCoreApplication::installTranslator(&interfaceTranslator());
     else if (!chinese && m_installed)
-        m_installed = !QCoreApplication::removeTranslator(m_translator.get());
+        m_installed = !QCoreApplication::removeTranslator(&interfaceTranslator());
     for (const QPointer<QQmlEngine> &engine : std::as_const(m_engines)) {
         if (engine)
             engine->retranslate();

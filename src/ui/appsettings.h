@@ -52,7 +52,6 @@ private:
     explicit AppSettings(QObject *parent);
     ~AppSettings() override;
 
-    std::unique_ptr<QTranslator> m_translator;
     bool m_installed = false;
     QList<QPointer<QQmlEngine>> m_engines;
 };

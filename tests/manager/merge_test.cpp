@@ -125,6 +125,35 @@ TEST_F(PartJoinerTest, TargetOnAnotherFileSystemIsStagedBesideIt)
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A quit during a long join: the copy stops at its next step, removes what it wrote and leaves
+// the parts for the next start; the same for the copy beside a target on another file system.
+TEST_F(PartJoinerTest, AStoppedJoinOrCopyLeavesThePartsAndRemovesItsOwnFile)
+{
+    write(QStringLiteral("parts/part-0.tmp"), QByteArray(1 << 20, 'a'));
+    write(QStringLiteral("parts/part-1.tmp"), QByteArray(1 << 20, 'b'));
+    const std::atomic<bool> stop{true};
+    const auto joined = partjoiner::joinParts(
+        request({QStringLiteral("parts/part-0.tmp"), QStringLiteral("parts/part-1.tmp")}, 2 << 20), &stop);
+    ASSERT_TRUE(std::holds_alternative<JoinFailure>(joined));
+    EXPECT_TRUE(std::holds_alternative<partjoiner::Stopped>(std::get<JoinFailure>(joined)));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("parts/merged.tmp"))));
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray(1 << 20, 'a'));
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-1.tmp"))), QByteArray(1 << 20, 'b'));
+
+    QDir().mkpath(path(QStringLiteral("out")));
+    const auto staged = partjoiner::stageBeside(path(QStringLiteral("parts/part-0.tmp")), path(QStringLiteral("out")), &stop);
+    ASSERT_TRUE(std::holds_alternative<JoinFailure>(staged));
+    EXPECT_TRUE(std::holds_alternative<partjoiner::Stopped>(std::get<JoinFailure>(staged)));
+    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray(1 << 20, 'a'));
+
+    const std::atomic<bool> go{false};
+    const auto copied = partjoiner::stageBeside(path(QStringLiteral("parts/part-1.tmp")), path(QStringLiteral("out")), &go);
+    ASSERT_TRUE(std::holds_alternative<Joined>(copied));
+    EXPECT_EQ(QFileInfo(std::get<Joined>(copied).stagedPath).absolutePath(), path(QStringLiteral("out")));
+    EXPECT_EQ(read(std::get<Joined>(copied).stagedPath), QByteArray(1 << 20, 'b'));
+}
+
 class MergeRunTest : public TransferBed
 {
 };

@@ -1,8 +1,11 @@
+#include "platform/interfacetranslator.h"
 #include "platform/language.h"
 #include "platform/preferences.h"
 #include "support/printers.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -40,13 +43,32 @@ TEST(LanguageRule, StoredSettingAndSystemLanguages)
     }
 }
 
-TEST(LanguageRule, ReadsTheStoredSettingOnEveryCall)
+// The choice is read once and then follows every change of the setting (also a removal).
+TEST(LanguageRule, FollowsTheStoredSettingWhenItChanges)
 {
-    platform::Preferences::setText(QString::fromLatin1(kLanguageKey), QStringLiteral("zh-Hans"));
+    const QString key = QString::fromLatin1(kLanguageKey);
+    EXPECT_TRUE(usesEnglishInterface()); // the test locale is English
+    platform::Preferences::setText(key, QStringLiteral("zh-Hans"));
     EXPECT_FALSE(usesEnglishInterface());
-    platform::Preferences::setText(QString::fromLatin1(kLanguageKey), QStringLiteral("en"));
+    EXPECT_NE(translate("TransferFailure", "The transfer was cancelled."), QStringLiteral("The transfer was cancelled."));
+    platform::Preferences::setText(key, QStringLiteral("en"));
     EXPECT_TRUE(usesEnglishInterface());
-    platform::Preferences::remove(QString::fromLatin1(kLanguageKey));
+    platform::Preferences::setText(key, QStringLiteral("zh-Hans"));
+    platform::Preferences::remove(key);
+    EXPECT_TRUE(usesEnglishInterface());
+}
+
+// QML's qsTr and C++ read one catalogue: the translator the windows install is translate()'s.
+TEST(LanguageRule, OneCatalogueForTheApplicationAndTranslate)
+{
+    const QString key = QString::fromLatin1(kLanguageKey);
+    platform::Preferences::setText(key, QStringLiteral("zh-Hans"));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&interfaceTranslator()));
+    const QString chinese = translate("TransferFailure", "The transfer was cancelled.");
+    EXPECT_EQ(QCoreApplication::translate("TransferFailure", "The transfer was cancelled."), chinese);
+    EXPECT_NE(chinese, QStringLiteral("The transfer was cancelled."));
+    QCoreApplication::removeTranslator(&interfaceTranslator());
+    platform::Preferences::remove(key);
 }
 
 TEST(LanguageRule, LocaleForTheWindows)
