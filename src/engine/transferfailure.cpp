@@ -2,6 +2,7 @@
 
 #include "platform/httptypes.h"
 #include "platform/language.h"
+#include "platform/tlstrust.h"
 
 #include <cstring>
 
@@ -42,7 +43,11 @@ TransferFailure TransferFailure::cancelled()
 
 TransferFailure TransferFailure::fromHttpError(const platform::HttpError &error)
 {
-    return error.isCancellation() ? cancelled() : platform(error.detail);
+    if (error.isCancellation())
+        return cancelled();
+    TransferFailure failure = platform(error.detail);
+    failure.m_untrustedCertificate = error.code == platform::kCurlPeerFailedVerification;
+    return failure;
 }
 
 TransferFailure TransferFailure::fileSystem(FileOperation operation, const QString &path, int error)
@@ -62,6 +67,8 @@ QString TransferFailure::message() const
         return translate("TransferFailure", "The transfer was cancelled.");
     if (m_operation)
         return fileOperationText(*m_operation).arg(m_detail, QString::fromLocal8Bit(std::strerror(m_systemError)));
+    if (m_untrustedCertificate)
+        return platform::certificateFailureMessage(m_detail);
     return m_detail;
 }
 

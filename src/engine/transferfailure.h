@@ -43,6 +43,7 @@ private:
     QString m_detail; // the platform's text, or the path of a file operation
     int m_systemError = 0;
     bool m_cancelled = false;
+    bool m_untrustedCertificate = false; // m_detail is libcurl's text of a refused certificate
 };
 
 } // namespace pelumbra

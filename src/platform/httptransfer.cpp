@@ -193,10 +193,14 @@ HttpError HttpTransfer::cancellation()
     return HttpError { HttpError::Kind::Cancelled, QString(), 0 };
 }
 
+static_assert(kCurlPeerFailedVerification == CURLE_PEER_FAILED_VERIFICATION);
+
 HttpError HttpTransfer::failure(CURLcode code) const
 {
+    // A certificate failure keeps libcurl's own detail: its sentence is composed on the main
+    // thread, where the failure is shown (TransferFailure::message).
     if (code == CURLE_PEER_FAILED_VERIFICATION)
-        return HttpError { HttpError::Kind::Failed, certificateFailureMessage(QString::fromUtf8(m_errorBuffer)), int(code) };
+        return HttpError { HttpError::Kind::Failed, QString::fromUtf8(m_errorBuffer), int(code) };
     // libcurl's summary, with the detail of this very failure (host, port, certificate, time).
     QString text = QString::fromUtf8(curl_easy_strerror(code));
     const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();

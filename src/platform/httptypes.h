@@ -46,6 +46,9 @@ struct HttpResponse
 // Why a request ended without success: cancelled (by its caller, by a handler that declined the
 // response or stopped the body, or by the client's shutdown), or the platform's own reason with
 // libcurl's text. It carries no interface text: it is made on the network thread.
+// libcurl's result code of a refused server certificate (CURLE_PEER_FAILED_VERIFICATION).
+inline constexpr int kCurlPeerFailedVerification = 60;
+
 struct HttpError
 {
     enum class Kind { Cancelled, Failed };

@@ -89,7 +89,7 @@ TEST_F(PartJoinerTest, PlacementNeverReplacesAFileOrFolder)
     write(QStringLiteral("staged.tmp"), "new");
     write(QStringLiteral("out/taken.bin"), "old");
     QDir().mkpath(path(QStringLiteral("out/folder.bin")));
-    for (const QString name : {QStringLiteral("taken.bin"), QStringLiteral("folder.bin")}) {
+    for (const QString &name : {QStringLiteral("taken.bin"), QStringLiteral("folder.bin")}) {
         SCOPED_TRACE(name.toStdString());
         const auto placed = partjoiner::placeWithoutReplacing(path(QStringLiteral("staged.tmp")), path(QStringLiteral("out/") + name));
         ASSERT_TRUE(std::holds_alternative<Placement>(placed));

@@ -38,7 +38,7 @@ protected:
     {
         std::optional<std::pair<bool, QString>> answer;
         power->query(action, [&](bool allowed, const QString &why) { answer = { allowed, why }; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 10000); // the answer stays empty on a time-out
         return answer;
     }
 
@@ -46,7 +46,7 @@ protected:
     {
         std::optional<QString> answer;
         power->perform(action, [&](const QString &error) { answer = error; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 10000); // the answer stays empty on a time-out
         return answer;
     }
 

@@ -109,11 +109,11 @@ protected:
 TEST_F(SocksProxyTest, ARequestGoesThroughTheProxy)
 {
     // A name resolved by the proxy (socks5h), and an address.
-    for (const QString host : { QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }) {
+    for (const QString &host : { QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }) {
         SCOPED_TRACE(host.toStdString());
         const FetchResult result = fetch(request(QStringLiteral("ann"), QStringLiteral("s3cret"), host));
         ASSERT_TRUE(result.completed);
-        EXPECT_FALSE(result.error) << result.error->message.toStdString();
+        EXPECT_FALSE(result.error) << result.error->detail.toStdString();
         EXPECT_EQ(result.status, 200);
         EXPECT_EQ(result.body, "through the proxy");
     }
@@ -126,7 +126,7 @@ TEST_F(SocksProxyTest, AWrongPasswordFailsReadably)
     ASSERT_TRUE(result.completed);
     ASSERT_TRUE(result.error);
     EXPECT_FALSE(result.error->isCancellation());
-    EXPECT_FALSE(result.error->message.isEmpty());
+    EXPECT_FALSE(result.error->detail.isEmpty());
     EXPECT_EQ(server.requestCount(), before) << "the request went around the proxy";
 }
 

@@ -104,7 +104,9 @@ TEST_F(TlsServerTest, AnUnknownAuthorityIsRefusedWithItsReason)
     const FetchResult result = get(server.url(), TlsTrust());
     ASSERT_TRUE(result.completed);
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->message,
+    EXPECT_EQ(result.error->code, kCurlPeerFailedVerification);
+    // The sentence is composed from libcurl's detail where the failure is shown.
+    EXPECT_EQ(certificateFailureMessage(result.error->detail),
         QStringLiteral("The server's certificate is not trusted: it is issued by an authority this computer does not trust."));
     EXPECT_TRUE(result.body.isEmpty());
 }
@@ -113,7 +115,7 @@ TEST_F(TlsServerTest, AGivenAuthorityFileIsTrusted)
 {
     const FetchResult result = get(server.url(), TlsTrust { server.authorityFile(), {} });
     ASSERT_TRUE(result.completed);
-    EXPECT_FALSE(result.error) << result.error->message.toStdString();
+    EXPECT_FALSE(result.error) << result.error->detail.toStdString();
     EXPECT_EQ(result.body, TlsServer::kBody);
 }
 
@@ -123,7 +125,7 @@ TEST_F(TlsServerTest, SslCertFileFromTheEnvironmentIsTrusted)
     environment.insert(QStringLiteral("SSL_CERT_FILE"), server.authorityFile());
     const FetchResult result = get(server.url(), TlsTrust::resolve(QString(), environment));
     ASSERT_TRUE(result.completed);
-    EXPECT_FALSE(result.error) << result.error->message.toStdString();
+    EXPECT_FALSE(result.error) << result.error->detail.toStdString();
     EXPECT_EQ(result.body, TlsServer::kBody);
 }
 
@@ -133,7 +135,7 @@ TEST_F(TlsServerTest, ACertificateForAnotherNameIsRefused)
     const FetchResult result = get(server.url(QStringLiteral("localhost")), TlsTrust { server.authorityFile(), {} });
     ASSERT_TRUE(result.completed);
     ASSERT_TRUE(result.error);
-    EXPECT_TRUE(result.error->message.contains(QStringLiteral("issued for another name"))) << result.error->message.toStdString();
+    EXPECT_TRUE(result.error->message.contains(QStringLiteral("issued for another name"))) << result.error->detail.toStdString();
 }
 
 } // namespace
