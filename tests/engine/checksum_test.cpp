@@ -38,8 +38,9 @@ TEST(Checksum, ReadsAlgorithmAndDigest)
         SCOPED_TRACE(c.text);
         const auto parsed = ExpectedChecksum::parse(QString::fromLatin1(c.text));
         EXPECT_EQ(std::holds_alternative<ExpectedChecksum>(parsed), c.valid);
-        if (const auto *error = std::get_if<QString>(&parsed))
+        if (const auto *error = std::get_if<QString>(&parsed)) {
             EXPECT_FALSE(error->isEmpty());
+        }
     }
     const auto parsed = std::get<ExpectedChecksum>(ExpectedChecksum::parse(QString::fromLatin1(kTexts[1].text)));
     EXPECT_EQ(parsed.toString(), QString::fromLatin1(kTexts[0].text));

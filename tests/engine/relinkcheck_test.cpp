@@ -44,8 +44,9 @@ TEST(RelinkCheck, KeepsDataOnlyForTheSameFile)
         const Verdict verdict = judge(c.old, c.fresh);
         EXPECT_EQ(verdict.keepsData, c.keepsData);
         EXPECT_EQ(verdict.reason.isEmpty(), c.keepsData) << "a restart always says why";
-        if (!c.keepsData)
+        if (!c.keepsData) {
             EXPECT_TRUE(verdict.reason.contains(QStringLiteral("restart"))) << verdict.reason.toStdString();
+        }
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(TlsServerTest, ACertificateForAnotherNameIsRefused)
     const FetchResult result = get(server.url(QStringLiteral("localhost")), TlsTrust { server.authorityFile(), {} });
     ASSERT_TRUE(result.completed);
     ASSERT_TRUE(result.error);
-    EXPECT_TRUE(result.error->message.contains(QStringLiteral("issued for another name"))) << result.error->detail.toStdString();
+    EXPECT_TRUE(certificateFailureMessage(result.error->detail).contains(QStringLiteral("issued for another name"))) << result.error->detail.toStdString();
 }
 
 } // namespace
