@@ -5,6 +5,7 @@
 #include "support/printers.h"
 
 #include "ui/addpanelmodel.h"
+#include "ui/alertstate.h"
 #include "ui/linkentry.h"
 #include "ui/mainviewstate.h"
 
@@ -73,7 +74,7 @@ TEST_F(SeveralLinksTest, PastedLinesBecomeOneTransferEach)
     const QString second = QString::fromLatin1(kClosedPort) + QStringLiteral("/two.bin");
     view.setProperty("urlText", first + QStringLiteral("\n") + second + QStringLiteral("\n"));
     view.addURL();
-    EXPECT_TRUE(manager->lastError().isEmpty());
+    EXPECT_TRUE(ui::AlertState::of(manager.get())->lastError().isEmpty());
     EXPECT_EQ(view.property("urlText").toString(), QString());
     QStringList added = sources();
     added.sort();
@@ -94,7 +95,7 @@ TEST_F(SeveralLinksTest, TextThatIsNotOneLinkPerLineIsRefusedAndKept)
     view.setProperty("urlText", text);
     view.addURL();
     EXPECT_TRUE(manager->items().isEmpty());
-    EXPECT_EQ(manager->lastError(), QStringLiteral("Put one link on each line. Line 2 is not a link: please download these"));
+    EXPECT_EQ(ui::AlertState::of(manager.get())->lastError(), QStringLiteral("Put one link on each line. Line 2 is not a link: please download these"));
     EXPECT_EQ(view.property("urlText").toString(), text);
     EXPECT_TRUE(view.alertPresented());
 }
@@ -107,7 +108,7 @@ TEST_F(SeveralLinksTest, RefusedLinksStayInTheFieldWithTheirReasons)
     view.addURL();
     EXPECT_EQ(sources(), QStringList{good});
     EXPECT_EQ(view.property("urlText").toString(), unsupported) << "only the refused link is left to correct";
-    EXPECT_FALSE(manager->lastError().isEmpty());
+    EXPECT_FALSE(ui::AlertState::of(manager.get())->lastError().isEmpty());
 }
 
 TEST_F(SeveralLinksTest, DroppedTextOfSeveralLinesAddsEach)
@@ -118,7 +119,7 @@ TEST_F(SeveralLinksTest, DroppedTextOfSeveralLinesAddsEach)
     EXPECT_EQ(manager->items().size(), 2);
     EXPECT_TRUE(panel.drop({}, QStringLiteral("http://127.0.0.1:1/z.bin\nnot a link")));
     EXPECT_EQ(manager->items().size(), 2);
-    EXPECT_FALSE(manager->lastError().isEmpty()) << "a refusal is said, not silent";
+    EXPECT_FALSE(ui::AlertState::of(manager.get())->lastError().isEmpty()) << "a refusal is said, not silent";
 }
 
 } // namespace

@@ -156,8 +156,9 @@ TEST(Alert, TitleAndMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(alertPresented(c.lastError, c.lastInfo), c.presented);
-        if (c.presented)
+        if (c.presented) {
             EXPECT_EQ(alertTitle(c.lastError, c.lastInfo), QString::fromLatin1(c.title));
+        }
         EXPECT_EQ(alertMessage(c.lastError, c.lastInfo), c.message);
     }
     test::LanguageScope chinese(QStringLiteral("zh-Hans"));
