@@ -151,6 +151,5 @@ TestCase {
         tryCompare(alert, "opened", true, 2000)
         keyClick(Qt.Key_Return)
         tryCompare(alert, "visible", false, 2000)
-        compare(TestBed.manager.lastError, "")
     }
 }

@@ -45,7 +45,8 @@ ColumnLayout {
     ListView {
         id: list
 
-        readonly property string currentId: currentItem ? currentItem.transferId : ""
+        // The delegate (DownloadRow) carries the id; ListView knows it only as an Item.
+        readonly property string currentId: currentItem ? currentItem.transferId : "" // qmllint disable missing-property
 
         objectName: "transferList"
         visible: root.view.hasVisibleItems

@@ -6,7 +6,8 @@ import Pelumbra
 Rectangle {
     property Item target: parent
     property real targetRadius: 8
-    property bool shown: target ? target.visualFocus === true : false
+    // Any control may carry the ring; an Item has no visualFocus of its own.
+    property bool shown: target ? target.visualFocus === true : false // qmllint disable missing-property
 
     objectName: "focusRing"
     anchors.fill: target
