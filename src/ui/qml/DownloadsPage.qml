@@ -46,7 +46,7 @@ ColumnLayout {
         id: list
 
         // The delegate (DownloadRow) carries the id; ListView knows it only as an Item.
-        readonly property string currentId: currentItem ? currentItem.transferId : "" // qmllint disable missing-property
+        readonly property string currentId: currentItem ? currentItem.transferId : "" // qmllint disable type
 
         objectName: "transferList"
         visible: root.view.hasVisibleItems

@@ -7,7 +7,7 @@ Rectangle {
     property Item target: parent
     property real targetRadius: 8
     // Any control may carry the ring; an Item has no visualFocus of its own.
-    property bool shown: target ? target.visualFocus === true : false // qmllint disable missing-property
+    property bool shown: target ? target.visualFocus === true : false // qmllint disable type
 
     objectName: "focusRing"
     anchors.fill: target
