@@ -11,6 +11,7 @@ packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   libcurl4-openssl-dev libglib2.0-dev libcpp-httplib-dev
   ccache nginx dbus xdg-utils desktop-file-utils fonts-material-design-icons-iconfont fonts-noto-cjk
+  chromium chromium-driver python3-selenium firefox-esr
 )
 packages+=("$@")
 
