@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/downloaditem.h"
+
+#include <QList>
 #include <QStringList>
 
 namespace pelumbra::cli {
@@ -8,6 +11,9 @@ namespace pelumbra::cli {
 int runList(const QStringList &arguments);
 int runConvert(const QStringList &arguments);
 int runDownloads(const QStringList &arguments);
+
+// The --list lines for these records; returns 0.
+int printList(const QList<DownloadItem> &items);
 
 // The full --help text.
 QString helpText();

@@ -8,6 +8,7 @@
 #include "cli/progressview.h"
 
 #include "manager/downloadmanager.h"
+#include "owner/engineservice.h"
 
 #include <QTextStream>
 
@@ -17,7 +18,6 @@ namespace pelumbra::cli {
 
 namespace {
 
-constexpr int kUsageError = 2;
 
 void applyOptions(DownloadManager &manager, const DownloadOptions &options)
 {
@@ -43,24 +43,18 @@ int runDownloads(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString error;
-    const std::optional<DownloadOptions> options = parseDownloadOptions(arguments, &error);
-    if (!options) {
-        err << error << Qt::endl;
-        return kUsageError;
-    }
-    if (options->help) {
-        out << helpText();
-        return 0;
-    }
-    if (options->links.isEmpty() && !options->resumeAll) {
-        err << helpText();
-        return kUsageError;
-    }
+    int finished = 0;
+    const std::optional<DownloadOptions> options = downloadOptionsToRun(arguments, &finished);
+    if (!options)
+        return finished;
 
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     DownloadManager manager(services);
+    // Other Pelumbra programs started meanwhile hand their links to this run.
+    owner::EngineService service(manager);
+    if (!service.listen())
+        err << service.error() << Qt::endl;
     applyOptions(manager, *options);
 
     QList<QUuid> watched;

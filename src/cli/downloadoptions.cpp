@@ -1,12 +1,16 @@
 #include "cli/downloadoptions.h"
 
+#include "cli/commands.h"
 #include "platform/language.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
 
 namespace pelumbra::cli {
 
 namespace {
+constexpr int kUsageErrorStatus = 2;
+
 std::optional<int> positiveNumber(const QCommandLineParser &parser, const QCommandLineOption &option, QString *error)
 {
     if (!parser.isSet(option) || !error->isEmpty())
@@ -59,6 +63,25 @@ std::optional<DownloadOptions> parseDownloadOptions(const QStringList &arguments
     }
     options.links = parser.positionalArguments();
     return options;
+}
+
+std::optional<DownloadOptions> downloadOptionsToRun(const QStringList &arguments, int *status)
+{
+    QString error;
+    const std::optional<DownloadOptions> options = parseDownloadOptions(arguments, &error);
+    if (!options) {
+        QTextStream(stderr) << error << Qt::endl;
+        *status = kUsageErrorStatus;
+    } else if (options->help) {
+        QTextStream(stdout) << helpText();
+        *status = 0;
+    } else if (options->links.isEmpty() && !options->resumeAll) {
+        QTextStream(stderr) << helpText();
+        *status = kUsageErrorStatus;
+    } else {
+        return options;
+    }
+    return std::nullopt;
 }
 
 } // namespace pelumbra::cli

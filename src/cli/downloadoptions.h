@@ -23,4 +23,8 @@ struct DownloadOptions
 // to a readable text.
 std::optional<DownloadOptions> parseDownloadOptions(const QStringList &arguments, QString *error);
 
+// The options of a download run; none after a usage error (printed), --help (printed) or
+// nothing to do (the help printed), with the exit status in `status`.
+std::optional<DownloadOptions> downloadOptionsToRun(const QStringList &arguments, int *status);
+
 } // namespace pelumbra::cli

@@ -47,6 +47,21 @@ void pauseEverything(DownloadManager &manager)
 
 } // namespace
 
+bool announceEnding(ProgressView &view, const DownloadItem &item)
+{
+    if (item.status == TransferStatus::Completed) {
+        view.announce(translate("DownloadRun", "Completed: %1 (%2)")
+                          .arg(QDir(item.destinationFolder).filePath(item.fileName), formatBytes(item.receivedBytes)));
+        return true;
+    }
+    if (item.status == TransferStatus::Failed) {
+        view.announce(translate("DownloadRun", "Failed: %1: %2").arg(item.fileName, item.errorMessage.value_or(QString())),
+                      true);
+        return true;
+    }
+    return false;
+}
+
 int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, ProgressView &view)
 {
     QEventLoop loop;
@@ -58,19 +73,8 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             if (reported.contains(id))
                 continue;
             const std::optional<DownloadItem> item = manager.item(id);
-            if (!item)
-                continue;
-            if (item->status == TransferStatus::Completed) {
-                view.announce(translate("DownloadRun", "Completed: %1 (%2)")
-                                  .arg(QDir(item->destinationFolder).filePath(item->fileName),
-                                       formatBytes(item->receivedBytes)));
+            if (item && announceEnding(view, *item))
                 reported.insert(id);
-            } else if (item->status == TransferStatus::Failed) {
-                view.announce(translate("DownloadRun", "Failed: %1: %2")
-                                  .arg(item->fileName, item->errorMessage.value_or(QString())),
-                              true);
-                reported.insert(id);
-            }
         }
     };
     const auto check = [&] {

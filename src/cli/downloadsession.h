@@ -6,6 +6,7 @@
 
 namespace pelumbra {
 class DownloadManager;
+struct DownloadItem;
 }
 
 namespace pelumbra::cli {
@@ -19,6 +20,10 @@ inline constexpr int kInterruptedStatus = 130;
 // message on stderr. Returns 0 when all of them completed, 1 otherwise. Ctrl-C or SIGTERM
 // pauses every transfer still waiting or running (the list is written) and returns 130.
 int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, ProgressView &view);
+
+// Prints the end of a transfer that has ended (completed: where the file is, on stdout;
+// failed: why, on stderr); false, printing nothing, while it has not.
+bool announceEnding(ProgressView &view, const DownloadItem &item);
 
 // Unfinished transfers of the list with this link (paused, failed, queued, or interrupted),
 // the one nearest the top first.

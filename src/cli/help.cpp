@@ -33,8 +33,10 @@ QString helpText()
         "  -h, --help      show this text\n"
         "  --version       show the version\n"
         "\n"
-        "Only one Pelumbra program uses the list at a time: while another one runs, the\n"
-        "commands that use the list exit with status 3 and name the process that holds it.\n");
+        "While another Pelumbra program runs (the desktop application or another\n"
+        "pelumbra-cli), the links go to it and this command follows their progress; Ctrl-C\n"
+        "then stops following only, and the transfers go on in that program. --list shows\n"
+        "its live list. Exit status 3 when that program cannot be reached.\n");
 }
 
 } // namespace pelumbra::cli

@@ -38,7 +38,6 @@ QString bytesColumn(const DownloadItem& item)
 
 int runList(const QStringList& arguments)
 {
-    QTextStream out(stdout);
     if (!arguments.isEmpty()) {
         QTextStream(stderr) << translate("ListCommand", "--list takes no arguments.") << '\n';
         return 2;
@@ -49,8 +48,12 @@ int runList(const QStringList& arguments)
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     const DownloadManager manager(services);
+    return printList(manager.items());
+}
 
-    const QList<DownloadItem>& items = manager.items();
+int printList(const QList<DownloadItem>& items)
+{
+    QTextStream out(stdout);
     if (items.isEmpty()) {
         out << translate("ListCommand", "No transfers.") << '\n';
         return 0;

@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+#include "cli/remotecommands.h"
+#include "ipc/engineclaim.h"
 #include "platform/instancelock.h"
 
 #include <QCoreApplication>
@@ -24,9 +26,13 @@ int main(int argc, char *argv[])
         return pelumbra::cli::runConvert(arguments.mid(1));
 
     // The other commands use the list and the preferences: one process per data folder.
+    // While another Pelumbra program holds it, this one becomes that program's client.
     pelumbra::platform::InstanceLock lock;
-    if (!lock.tryLock()) {
-        QTextStream(stderr) << lock.message() << '\n';
+    pelumbra::ipc::EngineClaim claim = pelumbra::ipc::claimEngine(lock);
+    if (claim.role == pelumbra::ipc::EngineClaim::Role::Client)
+        return pelumbra::cli::runAsClient(claim, arguments);
+    if (claim.role != pelumbra::ipc::EngineClaim::Role::Owner) {
+        QTextStream(stderr) << claim.error << '\n';
         return 3;
     }
     if (first == QLatin1String("--list"))

@@ -23,7 +23,12 @@ void put(FILE *stream, const QString &text)
 } // namespace
 
 ProgressView::ProgressView(const DownloadManager &manager, bool interactive, QObject *parent)
-    : QObject(parent), m_manager(manager), m_interactive(interactive)
+    : ProgressView([&manager] { return manager.items(); }, interactive, parent)
+{
+}
+
+ProgressView::ProgressView(std::function<QList<DownloadItem>()> items, bool interactive, QObject *parent)
+    : QObject(parent), m_items(std::move(items)), m_interactive(interactive)
 {
     m_timer.setInterval(interactive ? kLiveIntervalMs : kPlainIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ProgressView::redraw);
@@ -50,7 +55,7 @@ void ProgressView::redraw()
     const int width = terminalWidth();
     QString lines;
     int count = 0;
-    for (const DownloadItem &item : m_manager.items()) {
+    for (const DownloadItem &item : m_items()) {
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
         lines += progressLine(item, width) + QLatin1Char('\n');

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/downloaditem.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 namespace pelumbra {
 class DownloadManager;
@@ -18,6 +23,8 @@ class ProgressView : public QObject
     Q_OBJECT
 public:
     ProgressView(const DownloadManager &manager, bool interactive, QObject *parent = nullptr);
+    // The transfers as another program reports them (pelumbra-cli as its client).
+    ProgressView(std::function<QList<DownloadItem>()> items, bool interactive, QObject *parent = nullptr);
 
     // Prints a lasting message above the live lines (stderr when `error`).
     void announce(const QString &text, bool error = false);
@@ -29,7 +36,7 @@ private:
     void eraseLiveLines();
     int terminalWidth() const;
 
-    const DownloadManager &m_manager;
+    std::function<QList<DownloadItem>()> m_items;
     bool m_interactive;
     QTimer m_timer;
     int m_liveLines = 0;

@@ -2,15 +2,14 @@
 
 #include "ipc/engineaddress.h"
 #include "ipc/protocol.h"
+#include "ipc/remoteitems.h"
 #include "manager/downloadmanager.h"
-#include "model/listcodec.h"
 #include "owner/engineserver.h"
 #include "platform/language.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
+#include <QJsonArray>
 
-#include <cmath>
 
 namespace pelumbra::owner {
 
@@ -139,6 +138,17 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
     QJsonArray results;
+    if (request.value(QStringLiteral("resumeAll")).toBool()) {
+        QList<QUuid> stopped;
+        for (const DownloadItem &item : m_manager.items()) {
+            if (item.status == TransferStatus::Paused || item.status == TransferStatus::Failed)
+                stopped.append(item.id);
+        }
+        for (const QUuid &id : std::as_const(stopped)) {
+            m_manager.resume(id);
+            results.append(QJsonObject{{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("resumed"), true}});
+        }
+    }
     for (const QJsonValue &value : links) {
         const QString url = value.toObject().value(QStringLiteral("url")).toString();
         QJsonObject result;
@@ -173,13 +183,8 @@ QJsonObject EngineService::itemsAnswer(const QSet<QUuid> *only) const
         if (!only || only->contains(item.id))
             items.append(item);
     }
-    // The records as the list file has them; a speed that is not finite is shown as none.
-    for (DownloadItem &item : items) {
-        if (!std::isfinite(item.speedBytesPerSecond))
-            item.speedBytesPerSecond = 0;
-    }
     QJsonObject answer = ipc::message(QStringLiteral("items"));
-    answer.insert(QStringLiteral("items"), QJsonDocument::fromJson(ListCodec::encode(items).value_or("[]")).array());
+    answer.insert(QStringLiteral("items"), ipc::itemsArray(items));
     return answer;
 }
 
@@ -194,9 +199,9 @@ void EngineService::follow(EngineConnection *connection, const QJsonObject &requ
         }
         ids.insert(id);
     }
+    if (!m_followers.contains(connection))
+        connect(connection, &EngineConnection::closed, this, [this, connection] { m_followers.remove(connection); });
     m_followers.insert(connection, ids);
-    connect(connection, &EngineConnection::closed, this, [this, connection] { m_followers.remove(connection); },
-            Qt::UniqueConnection);
     connection->send(itemsAnswer(&ids));
 }
 

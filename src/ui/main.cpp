@@ -1,6 +1,8 @@
 #include "manager/downloadmanager.h"
+#include "owner/engineservice.h"
 #include "platform/instancelock.h"
 #include "ui/appshell.h"
+#include "ui/enginestart.h"
 #include "ui/mainviewstate.h"
 #include "ui/screenshotoptions.h"
 #include "ui/screenshotscenes.h"
@@ -68,6 +70,11 @@ int main(int argc, char *argv[])
     }
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!pelumbra::ui::hasGraphicalSession()) {
+        QTextStream(stderr) << pelumbra::ui::noGraphicalSessionMessage() << '\n';
+        return 1;
+    }
+    QStringList links = screenshot ? QStringList() : pelumbra::ui::linkArguments(rawArguments(argc, argv).mid(1));
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelumbra"));
@@ -84,18 +91,21 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One process per data folder (a picture works on its own scratch copy, so it never waits).
-    pelumbra::platform::InstanceLock lock;
-    if (!lock.tryLock()) {
-        QTextStream(stderr) << "pelumbra: " << lock.message() << '\n';
-        return 1;
-    }
-
-    pelumbra::DownloadManager manager;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
+
+    // One process per data folder owns the engine; a second start hands its links to it (a
+    // picture works on its own scratch copy, so it never waits).
+    pelumbra::platform::InstanceLock lock;
+    if (const std::optional<int> handedOver = pelumbra::ui::claimOrHandOver(engine, lock, links))
+        return *handedOver;
+
+    pelumbra::DownloadManager manager;
     pelumbra::ui::AppShell shell(&engine, &manager);
+    pelumbra::owner::EngineService service(manager);
+    if (!screenshot)
+        pelumbra::ui::serveOtherPrograms(service, shell, manager, links);
 
     if (screenshot)
         takeScreenshot(shell, *screenshot);
