@@ -124,6 +124,9 @@ public:
 
     // --- links and names -----------------------------------------------------------------
     Q_INVOKABLE void add(const QString &text);
+    // The same for a link a browser hands over with what it sends to the site; a new transfer
+    // keeps `site` and sends it with each of its requests.
+    void add(const QString &text, const SiteRequest &site);
     static QString safeFileName(const QString &name);
     QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const;
     std::optional<QString> localTorrentURL(const QString &text) const;

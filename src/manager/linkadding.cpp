@@ -42,6 +42,11 @@ bool existsOnDisk(const QString &path)
 
 void DownloadManager::add(const QString &text)
 {
+    add(text, SiteRequest());
+}
+
+void DownloadManager::add(const QString &text, const SiteRequest &site)
+{
     const QString trimmed = text.trimmed();
 
     if (const std::optional<QString> torrent = localTorrentURL(trimmed)) {
@@ -75,6 +80,7 @@ void DownloadManager::add(const QString &text)
     item.destinationFolder = m_destinationFolder;
     item.status = TransferStatus::Queued;
     item.connectionCount = m_connectionsPerFile;
+    item.site = site;
     insertItem(0, item);
 
     persist();

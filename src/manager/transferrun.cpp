@@ -41,6 +41,7 @@ void TransferRun::cancel()
 void TransferRun::startProbe(const QUrl &url)
 {
     m_probe = std::make_shared<RangeProbe>();
+    m_probe->setExtraHeaders(m_siteHeaders);
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -92,6 +93,7 @@ void TransferRun::startWorkers()
                                                             m_manager->partURL(m_planned, index), useRange,
                                                             m_planned.etag, m_planned.lastModified,
                                                             std::move(onProgress)));
+        m_workers.back()->setExtraHeaders(m_siteHeaders);
     }
     m_runningWorkers = int(m_workers.size());
     for (const auto &worker : m_workers) {

@@ -3,6 +3,7 @@
 #include "engine/proberesult.h"
 #include "engine/transferfailure.h"
 #include "manager/runmailbox.h"
+#include "platform/httptypes.h"
 #include "model/downloaditem.h"
 
 #include <QObject>
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<Mailbox<TransferRun>> m_mailbox;
 
     QUrl m_url;
+    platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
     DownloadItem m_planned; // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;

@@ -49,6 +49,12 @@ QJsonObject recordObject(const DownloadItem& item)
         object.insert(QStringLiteral("lastModified"), *item.lastModified);
     if (item.errorMessage)
         object.insert(QStringLiteral("errorMessage"), *item.errorMessage);
+    // Kept for a resume; the list file is readable by its owner only.
+    for (const auto &[key, value] : {std::pair{"referrer", &item.site.referrer}, {"userAgent", &item.site.userAgent},
+                                     {"cookies", &item.site.cookies}}) {
+        if (!value->isEmpty())
+            object.insert(QLatin1String(key), *value);
+    }
     return object;
 }
 
@@ -169,6 +175,10 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
     const QJsonArray spans = reader.array("spans");
     item.connectionCount = reader.integer("connectionCount");
     item.errorMessage = reader.optionalString("errorMessage");
+    // Optional keys: lists written before they existed read as they were.
+    item.site.referrer = reader.optionalString("referrer").value_or(QString());
+    item.site.userAgent = reader.optionalString("userAgent").value_or(QString());
+    item.site.cookies = reader.optionalString("cookies").value_or(QString());
     if (!reader.ok() || !id || !status)
         return std::nullopt;
     item.id = *id;

@@ -1,5 +1,6 @@
 #include "owner/engineservice.h"
 
+#include "engine/siteheaders.h"
 #include "ipc/engineaddress.h"
 #include "ipc/protocol.h"
 #include "ipc/remoteitems.h"
@@ -135,6 +136,13 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
             *error = translate("EngineService", "Each link to add needs its \"url\" as text.");
             return {};
         }
+        for (const char *key : {"referrer", "userAgent", "cookies"}) {
+            const QJsonValue value = link.toObject().value(QLatin1String(key));
+            if (!value.isUndefined() && !value.isNull() && (!value.isString() || !isHeaderValue(value.toString()))) {
+                *error = translate("EngineService", "The link's \"%1\" must be text on one line.").arg(QLatin1String(key));
+                return {};
+            }
+        }
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
     QJsonArray results;
@@ -150,7 +158,10 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
         }
     }
     for (const QJsonValue &value : links) {
-        const QString url = value.toObject().value(QStringLiteral("url")).toString();
+        const QJsonObject link = value.toObject();
+        const QString url = link.value(QStringLiteral("url")).toString();
+        const SiteRequest site{link.value(QStringLiteral("referrer")).toString(), link.value(QStringLiteral("userAgent")).toString(),
+                               link.value(QStringLiteral("cookies")).toString()};
         QJsonObject result;
         if (const std::optional<QUuid> existing = resumeUnfinished ? unfinishedTransfer(m_manager, url) : std::nullopt) {
             m_manager.resume(*existing);
@@ -160,7 +171,7 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
             continue;
         }
         const qsizetype before = m_manager.items().size();
-        m_manager.add(url);
+        m_manager.add(url, site);
         if (m_manager.items().size() > before)
             result.insert(QStringLiteral("id"), uuidText(m_manager.items().first().id));
         else if (!m_manager.lastError().isEmpty())
