@@ -131,7 +131,7 @@ void TransferRun::recordProgress(qint64 span, qint64 delta)
     }
     m_host.store().update(*row, record);
     if (sample)
-        m_host.store().persist();
+        m_host.store().persistProgress();
 }
 
 void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
@@ -142,8 +142,11 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
     if (--m_runningWorkers > 0)
         return;
     m_workers.clear();
-    if (m_firstFailure)
+    if (m_firstFailure) {
+        if (m_firstFailure->transferError() == TransferError::resumedDataChanged())
+            discardParts();
         fail(m_firstFailure->message());
+    }
     else
         downloadPhaseEnded();
     releaseParts();

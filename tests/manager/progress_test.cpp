@@ -5,6 +5,8 @@
 #include "model/listcodec.h"
 #include "support/printers.h"
 
+#include <QTest>
+
 namespace pelumbra::test {
 namespace {
 
@@ -64,7 +66,8 @@ TEST_F(ProgressTest, SpeedIsSampledAtMostEveryFourTenthsOfASecond)
     manager->recordProgress(id, 2, 3000);
     EXPECT_EQ(current(id).receivedBytes, 4000);
     EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 4000 / 0.5);
-    EXPECT_EQ(storedReceivedBytes(id), 4000);
+    // Progress alone writes the list at most every few seconds: the stored figure follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedReceivedBytes(id) == 4000; }, 6000)) << storedReceivedBytes(id);
 
     // The next window starts at the sample: 0.39 s later nothing changes but the count.
     clockMs = start + 890;
@@ -79,6 +82,22 @@ TEST_F(ProgressTest, SpeedIsSampledAtMostEveryFourTenthsOfASecond)
     clockMs = start;
     manager->recordProgress(id, 0, 10);
     EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 8000);
+}
+
+TEST_F(ProgressTest, ProgressWritesTheListAtMostOnceInAFewSeconds)
+{
+    const QUuid id = stalledTransfer();
+    const int writesBefore = ManagerAccess::listWrites(*manager);
+    for (int n = 0; n < 100; ++n) {
+        clockMs += 500; // every report takes a speed sample
+        manager->recordProgress(id, 0, 1000);
+    }
+    EXPECT_EQ(current(id).receivedBytes, 100'000);
+    EXPECT_LE(ManagerAccess::listWrites(*manager) - writesBefore, 1);
+    // A change of state is written at once.
+    const int writesBeforePause = ManagerAccess::listWrites(*manager);
+    manager->pause(id);
+    EXPECT_EQ(ManagerAccess::listWrites(*manager), writesBeforePause + 1);
 }
 
 TEST_F(ProgressTest, ResumedTransferMeasuresOnlyTheNewBytes)

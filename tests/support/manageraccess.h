@@ -21,6 +21,7 @@ struct ManagerAccess {
         manager.m_store.reset(items);
     }
     static void persist(DownloadManager& manager) { manager.m_store.persist(); }
+    static int listWrites(const DownloadManager& manager) { return manager.m_store.writeCount(); }
     // Tells the manager's observers about a command's outcome, as `add` would.
     static void report(DownloadManager& manager, const UserMessage& message) { emit manager.userMessage(message); }
 };
