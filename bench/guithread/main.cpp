@@ -25,9 +25,9 @@ namespace {
 
 double threadCpuMilliseconds()
 {
-    timespec spec{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-    return double(spec.tv_sec) * 1000.0 + double(spec.tv_nsec) / 1e6;
+    timespec cpuTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuTime);
+    return double(cpuTime.tv_sec) * 1000.0 + double(cpuTime.tv_nsec) / 1e6;
 }
 
 // Reads what a window's bindings read after a change: the derived texts of the view and the
