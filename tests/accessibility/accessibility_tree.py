@@ -8,6 +8,7 @@ Every wait is bounded; a failure says what was missing.
 """
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -27,11 +28,29 @@ def fail(message):
     sys.exit(1)
 
 
-def free_display():
-    for number in range(90, 190):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
-            return number
-    fail("no free X display number between :90 and :189")
+def start_xvfb(env, log):
+    """Xvfb picks a free display itself and writes its number once it accepts connections, so
+    parallel runs never race for a number. -noreset: the AT-SPI launcher is the first client and
+    leaves at once; a server that resets then refuses the program's connection."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp", "-noreset"],
+                               env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                               pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + 15
+    while time.monotonic() < end and not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], 0.5)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        stop(process)
+        fail("Xvfb did not start (exit %s)" % process.poll())
+    return process, ":" + number.strip().decode()
 
 
 def wait_for(what, predicate, seconds):
@@ -165,10 +184,8 @@ def main():
     processes = []
     bus_pid = None
     try:
-        display = free_display()
-        env["DISPLAY"] = ":%d" % display
-        processes.append(start(["Xvfb", env["DISPLAY"], "-screen", "0", "1280x900x24", "-nolisten", "tcp"], env, log))
-        wait_for("Xvfb", lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 15)
+        xvfb, env["DISPLAY"] = start_xvfb(env, log)
+        processes.append(xvfb)
 
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              env=env, capture_output=True, text=True, timeout=15)
@@ -188,7 +205,10 @@ def main():
 
         def application():
             if app.poll() is not None:
-                fail("pelumbra ended early (exit %s); its output is in %s" % (app.returncode, log_path))
+                log.flush()
+                with open(log_path, errors="replace") as output:
+                    tail = "".join(output.readlines()[-20:])
+                fail("pelumbra ended early (exit %s); its output ends:\n%s" % (app.returncode, tail))
             desktop = pyatspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 candidate = desktop.getChildAtIndex(index)
