@@ -175,6 +175,19 @@ void TransferRun::fail(const QString &message)
     end(true);
 }
 
+void TransferRun::discardParts()
+{
+    TransferStore &store = m_host.store();
+    const std::optional<int> row = store.index(m_id);
+    if (!row)
+        return;
+    m_host.parts().deletePartFolder(m_id);
+    DownloadItem record = store.items().at(*row);
+    record.spans.clear(); // planned again for the file as it is now
+    record.receivedBytes = 0;
+    store.update(*row, record);
+}
+
 void TransferRun::endWithoutChanges()
 {
     end(false);

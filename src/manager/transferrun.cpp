@@ -188,8 +188,11 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
         sampleProgress();
     m_progressTimer.stop();
     m_workers.clear();
-    if (m_firstFailure)
+    if (m_firstFailure) {
+        if (m_firstFailure->transferError() == TransferError::resumedDataChanged())
+            discardParts();
         fail(m_firstFailure->message());
+    }
     else
         downloadPhaseEnded();
     releaseParts();

@@ -97,6 +97,8 @@ private:
     void joinEnded(const QString &stagedPath);
     void complete(const QString &finishedPath);
     void fail(const QString &message);
+    // The server's file changed behind the same validators: no byte on disk may be continued.
+    void discardParts();
     void endWithoutChanges();
     void end(bool changedRecord);
     bool isCurrentRun() const;

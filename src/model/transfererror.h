@@ -8,7 +8,15 @@ namespace pelumbra {
 class TransferError
 {
 public:
-    enum class Kind { RejectedStatus, UnsupportedURL, NoResponse, ServerChanged, InvalidContentRange, IncompletePart };
+    enum class Kind {
+        RejectedStatus,
+        UnsupportedURL,
+        NoResponse,
+        ServerChanged,
+        InvalidContentRange,
+        IncompletePart,
+        ResumedDataChanged,
+    };
 
     static TransferError rejectedStatus(int status) { return TransferError(Kind::RejectedStatus, status); }
     static TransferError unsupportedURL() { return TransferError(Kind::UnsupportedURL); }
@@ -16,6 +24,9 @@ public:
     static TransferError serverChanged() { return TransferError(Kind::ServerChanged); }
     static TransferError invalidContentRange() { return TransferError(Kind::InvalidContentRange); }
     static TransferError incompletePart() { return TransferError(Kind::IncompletePart); }
+    // The bytes the server sends again just before a resume point differ from the part file's:
+    // the file changed behind the same validators, and what is on disk cannot be continued.
+    static TransferError resumedDataChanged() { return TransferError(Kind::ResumedDataChanged); }
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }

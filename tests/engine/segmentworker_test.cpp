@@ -75,7 +75,8 @@ TEST_F(SegmentWorkerTest, ResumesWithTheExactMissingRangeAndReportsEveryByte)
     EXPECT_FALSE(run.failure) << run.failure->message().toStdString();
     ASSERT_EQ(server.requestCount(), 1);
     const ReceivedRequest request = server.lastRequest();
-    EXPECT_EQ(request.header("Range"), "bytes=300000-999999");
+    // From 64 KiB early: those bytes are compared with the part's end, not appended.
+    EXPECT_EQ(request.header("Range"), "bytes=234464-999999");
     EXPECT_EQ(request.header("If-Range"), kEtag);
     EXPECT_EQ(request.header("Accept-Encoding"), "identity");
     EXPECT_EQ(run.progressSum, 700'000);
@@ -145,6 +146,23 @@ TEST_F(SegmentWorkerTest, WithoutRangesThePartFileStartsOverFromTheFirstByte)
     EXPECT_EQ(readPart(), content);
 }
 
+TEST_F(SegmentWorkerTest, ResumeOverBytesTheServerNoLongerHasEmptiesThePartAndAppendsNothing)
+{
+    // The same validators, other bytes in the last 64 KiB before the resume point: a file
+    // rebuilt behind an unchanged ETag. One differing byte is enough.
+    for (const qint64 changedAt : { qint64(299'999), qint64(234'464) }) {
+        SCOPED_TRACE(changedAt);
+        QByteArray onDisk = content.left(300'000);
+        onDisk[changedAt] = char(onDisk[changedAt] ^ 0x01);
+        writePart(onDisk);
+        const WorkerRun run = runWorker(spanSetup());
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->transferError(), TransferError::resumedDataChanged());
+        EXPECT_EQ(run.progressSum, 0);
+        EXPECT_EQ(readPart().size(), 0);
+    }
+}
+
 TEST_F(SegmentWorkerTest, OpenEndedSpanAsksUpToTheLastByteOfTheFile)
 {
     writePart(content.mid(1'000'000, 50'000), 1);
@@ -153,7 +171,7 @@ TEST_F(SegmentWorkerTest, OpenEndedSpanAsksUpToTheLastByteOfTheFile)
     setup.partPath = partPath(1);
     const WorkerRun run = runWorker(setup);
     EXPECT_FALSE(run.failure);
-    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=1050000-1199999");
+    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=1000000-1199999"); // the whole part is the overlap
     EXPECT_EQ(readPart(1), content.mid(1'000'000));
 }
 
@@ -222,7 +240,7 @@ TEST_F(SegmentWorkerTest, BodyShortOrLongIsIncompleteAndTheNextRunRepairsIt)
         const char *nextRange;
     };
     const Case cases[] = {
-        { "ten bytes short", -10, 999'990, "bytes=999990-999999" },
+        { "ten bytes short", -10, 999'990, "bytes=934454-999999" },
         { "five bytes of surplus", 5, 1'000'005, "bytes=0-999999" },
     };
     for (const Case &c : cases) {
