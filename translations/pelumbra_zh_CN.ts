@@ -116,6 +116,13 @@
     </message>
 </context>
 <context>
+    <name>DiskSpace</name>
+    <message>
+        <source>Not enough free space for this file: it needs %1 in “%2”, which has %3 free. Free some space and retry.</source>
+        <translation>可用空间不足，无法保存此文件：它在“%2”中需要 %1，而那里只有 %3 可用。请释放一些空间后重试。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadCommand</name>
     <message>
         <source>The eD2k client did not report whether it started.</source>

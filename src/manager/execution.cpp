@@ -1,5 +1,6 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
+#include "manager/diskspace.h"
 #include "manager/filenaming.h"
 #include "manager/logging.h"
 #include "manager/partjoiner.h"
@@ -88,6 +89,14 @@ void TransferRun::probeEnded(const ProbeResult &result)
     store.persist();
 
     m_planned = record;
+    if (record.totalBytes) {
+        // Before the first byte: a transfer that cannot fit fails now, not at the join.
+        if (const std::optional<QString> shortage
+            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, received)) {
+            fail(*shortage);
+            return;
+        }
+    }
     startWorkers();
 }
 

@@ -145,6 +145,25 @@ TEST_F(ExecutionTest, AFileChangedBehindTheSameValidatorsIsNeverContinued)
     EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == after);
 }
 
+TEST_F(ExecutionTest, ASizeNoDiskHoldsFailsBeforeTheFirstByteWithAClearMessage)
+{
+    const QUrl url = serve("/huge.bin", randomBytes(1000));
+    server.setHook([](const ReceivedRequest &) -> std::optional<ScriptedReply> {
+        ScriptedReply reply;
+        reply.status = 206;
+        reply.headers = {{"Content-Range", "bytes 0-0/1000000000000000000"}, {"ETag", "\"h1\""}};
+        reply.body = "x";
+        return reply;
+    });
+    startManager();
+    const QUuid id = add(url);
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Failed));
+    EXPECT_TRUE(current(id).errorMessage.value_or(QString()).startsWith(QStringLiteral("Not enough free space")))
+        << current(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(server.requestCount(), 1) << "only the probe";
+    EXPECT_EQ(current(id).receivedBytes, 0);
+}
+
 TEST_F(ExecutionTest, ChangedServerDiscardsTheDataOnDisk)
 {
     struct Case
