@@ -235,6 +235,7 @@ private:
     TransferRun *runWritingParts(const QUuid &id, const TransferRun *excluding) const override;
     void runEnded(TransferRun *run, bool changedRecord) override;
     platform::HttpClient &http() override;
+    void tell(const UserMessage &message) override { emit userMessage(message); }
     qint64 now() const override;
 
     Services m_services;

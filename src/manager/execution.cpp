@@ -11,6 +11,7 @@
 #include "manager/transfersettings.h"
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
+#include "platform/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ void TransferRun::probeEnded(const ProbeResult &result)
     if (record.totalBytes) {
         // Before the first byte: a transfer that cannot fit fails now, not at the join.
         if (const std::optional<QString> shortage
-            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, received)) {
+            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, record.receivedBytes)) {
             fail(*shortage);
             return;
         }
@@ -195,6 +196,27 @@ void TransferRun::discardParts()
     record.spans.clear(); // planned again for the file as it is now
     record.receivedBytes = 0;
     store.update(*row, record);
+}
+
+void TransferRun::restartFromZero()
+{
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
+    if (!record) {
+        endWithoutChanges();
+        return;
+    }
+    qCInfo(lcManager) << "run" << m_id << "starts again: the file changed behind the same validators";
+    m_restartedFromZero = true;
+    m_firstFailure.reset();
+    m_spans.clear();
+    m_samples.clear();
+    m_host.tell(UserMessage::info(
+        translate("TransferRun",
+                  "“%1” changed on the server since part of it was downloaded, although the server names it "
+                  "the same version. The downloaded part was discarded and the download starts again from the "
+                  "beginning.")
+            .arg(record->fileName)));
+    startProbe(m_url);
 }
 
 void TransferRun::endWithoutChanges()

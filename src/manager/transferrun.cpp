@@ -189,8 +189,13 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
     m_progressTimer.stop();
     m_workers.clear();
     if (m_firstFailure) {
-        if (m_firstFailure->transferError() == TransferError::resumedDataChanged())
+        if (m_firstFailure->transferError() == TransferError::resumedDataChanged()) {
             discardParts();
+            if (!m_cancelled && !m_restartedFromZero) {
+                restartFromZero();
+                return;
+            }
+        }
         fail(m_firstFailure->message());
     }
     else

@@ -99,6 +99,8 @@ private:
     void fail(const QString &message);
     // The server's file changed behind the same validators: no byte on disk may be continued.
     void discardParts();
+    // Once per run, after discardParts: the file is probed and downloaded again, and the user told.
+    void restartFromZero();
     void endWithoutChanges();
     void end(bool changedRecord);
     bool isCurrentRun() const;
@@ -115,6 +117,7 @@ private:
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;
     int m_runningWorkers = 0;
     std::optional<TransferFailure> m_firstFailure;
+    bool m_restartedFromZero = false;
     // Turned on by a cancellation or the run's end: a join or a staging copy off the main
     // thread stops at its next step and removes what it wrote; the parts stay.
     std::shared_ptr<std::atomic<bool>> m_stopFileWork = std::make_shared<std::atomic<bool>>(false);

@@ -1,6 +1,7 @@
 // pelumbra-cli downloading for real: nginx and the scripted server on loopback, the command
 // in a home of its own.
 #include "clirunner.h"
+#include "support/filesizelimit.h"
 #include "model/listcodec.h"
 #include "model/transfererror.h"
 #include "support/nginxserver.h"
@@ -113,10 +114,10 @@ TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
     // point to compare with the part's end.
     QList<qint64> resumeStarts;
     qint64 overlaps = 0;
-    for (const QString &transfer : QDir(partials()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &transfer : QDir(home.partials()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         for (int index = 0; index < 4; ++index) {
             const qint64 size
-                = QFileInfo(QDir(partials()).filePath(transfer + QStringLiteral("/part-%1.tmp").arg(index))).size();
+                = QFileInfo(QDir(home.partials()).filePath(transfer + QStringLiteral("/part-%1.tmp").arg(index))).size();
             if (size < 375'000) {
                 const qint64 overlap = std::min<qint64>(size, 65'536);
                 resumeStarts.append(index * 375'000 + size - overlap);
@@ -328,16 +329,16 @@ TEST_F(CliDownload, AKillDuringTheFinishNeitherDownloadsAgainNorLeavesAnUntracke
     // The moments of the finish: the note written, the file renamed into place, the list written.
     for (const char *point : {"finish-noted", "finish-placed", "finish-listed"}) {
         SCOPED_TRACE(point);
-        QDir(m_home.filePath(QStringLiteral(".local/share/Pelumbra"))).removeRecursively();
+        QDir(home.dataFolder()).removeRecursively();
         QDir(downloads()).removeRecursively();
-        m_environment.insert(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(point));
-        const Outcome killed = run({QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-d"), downloads(),
+        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(point));
+        const CliResult killed = run({QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-d"), downloads(),
                                     server.url("/disk.img").toString()});
-        m_environment.remove(QStringLiteral("PELUMBRA_TEST_KILL_AT"));
+        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString());
         EXPECT_EQ(killed.exitCode, -1) << "not killed at the finish";
 
         const int before = server.requestCount();
-        const Outcome resumed = run({QStringLiteral("--resume"), QStringLiteral("-d"), downloads()});
+        const CliResult resumed = run({QStringLiteral("--resume"), QStringLiteral("-d"), downloads()});
         EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
         for (const ReceivedRequest &request : server.requests().mid(before)) {
             const QByteArray range = request.header("Range").value_or(QByteArray());
@@ -348,8 +349,23 @@ TEST_F(CliDownload, AKillDuringTheFinishNeitherDownloadsAgainNorLeavesAnUntracke
         ASSERT_EQ(list().size(), 1);
         EXPECT_EQ(list().first().status, TransferStatus::Completed);
         EXPECT_EQ(list().first().fileName, QStringLiteral("disk.img"));
-        EXPECT_EQ(QDir(partials()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(home.partials()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+TEST_F(CliDownload, AListThatCannotBeSavedIsToldOnStderrAndEndsWithTheDiskStatus)
+{
+    ScriptedServer server;
+    server.serve("/small.txt", servedFile(120));
+    CliResult result;
+    {
+        // Room for the file, none for the list (a list of one record is several hundred bytes).
+        const FileSizeLimit full(200);
+        result = run({QStringLiteral("-d"), downloads(), server.url("/small.txt").toString()});
+    }
+    EXPECT_EQ(result.exitCode, 6) << result.err.toStdString();
+    EXPECT_EQ(result.err.count(QStringLiteral("could not be saved")), 1) << "told once: " << result.err.toStdString();
+    EXPECT_EQ(read(QDir(downloads()).filePath(QStringLiteral("small.txt"))), servedFile(120).content);
 }
 
 } // namespace

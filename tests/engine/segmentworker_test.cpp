@@ -1,4 +1,5 @@
 #include "engineruns.h"
+#include "support/filesizelimit.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
 #include "support/testenvironment.h"
@@ -379,29 +380,6 @@ TEST_F(SegmentWorkerTest, FullDiskIsReportedAsTheWriteError)
         << run.failure->message().toStdString();
     EXPECT_EQ(run.progressCalls, 0);
 }
-
-// The file-size limit of the process makes a write fail part-way through the body.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(SegmentWorkerTest, WriteFailureMidBodyKeepsExactlyTheReportedChunks)
 {

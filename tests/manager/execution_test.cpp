@@ -2,6 +2,7 @@
 #include "transferbed.h"
 
 #include "model/transfererror.h"
+#include "support/messagelog.h"
 #include "support/printers.h"
 
 #include <QSemaphore>
@@ -130,19 +131,16 @@ TEST_F(ExecutionTest, AFileChangedBehindTheSameValidatorsIsNeverContinued)
     startManager(false);
     const QUuid id = pausedTransfer(url, before, {{0, 0, 599'999}, {1, 600'000, 1'199'999}}, {300'000, 100'000});
 
+    MessageLog log(*manager);
     manager->resume(id);
-    ASSERT_TRUE(waitForStatus(id, TransferStatus::Failed));
-    EXPECT_EQ(current(id).errorMessage, TransferError::resumedDataChanged().errorDescription());
-    EXPECT_FALSE(QFileInfo::exists(partFolder(id)));
-    EXPECT_TRUE(current(id).spans.isEmpty());
-    EXPECT_EQ(current(id).receivedBytes, 0);
-    EXPECT_FALSE(QFileInfo::exists(downloaded(QStringLiteral("file.bin"))));
-
-    // Retried, it downloads the file as it is now, from the start.
-    ASSERT_TRUE(waitForRunsToEnd());
-    manager->resume(id);
+    // The data on disk is discarded and the file downloaded as it is now, from the start.
     ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
     EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == after);
+    EXPECT_FALSE(QFileInfo::exists(partFolder(id)));
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(log.messages[0].kind, UserMessage::Kind::Info);
+    EXPECT_TRUE(log.messages[0].text.contains(QStringLiteral("starts again from the beginning")))
+        << log.messages[0].text.toStdString();
 }
 
 TEST_F(ExecutionTest, ASizeNoDiskHoldsFailsBeforeTheFirstByteWithAClearMessage)
