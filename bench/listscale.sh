@@ -16,6 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$root/bench/loopbacknginx.sh"
 
 home() { # a fresh HOME holding a list of $1 records
   local dir=$work/home-$1
@@ -65,25 +66,9 @@ echo "--list, empty list:            ${t_empty} s"
 echo "--list, $records records ($((size / 1024)) KiB): ${t_full} s ($(echo "scale=2; $t_full / $t_empty" | bc)x)"
 
 # One 60 MB download with the big list in place.
-mkdir -p "$work/www" "$work/nginx"
+mkdir -p "$work/www"
 head -c $((60 * 1024 * 1024)) /dev/urandom >"$work/www/data.bin"
-chmod -R o+rX "$work"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx; proxy_temp_path $work/nginx; fastcgi_temp_path $work/nginx;
-  uwsgi_temp_path $work/nginx; scgi_temp_path $work/nginx;
-  server { listen 127.0.0.1:$port; root $work/www; limit_rate ${LIMIT_RATE:-2m}; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' &
-nginx_pid=$!
-sleep 0.5
+NGINX_SERVER_EXTRA="limit_rate ${LIMIT_RATE:-2m};" start_loopback_nginx
 for h in "$empty" "$full"; do
   start=$(date +%s.%N)
   env $(env_for "$h") strace -f -qq -e trace=rename,renameat,renameat2 -o "$work/renames" \

@@ -40,6 +40,18 @@
         <source>Put one link on each line. Line %1 is not a link: %2</source>
         <translation>每行放一个链接。第 %1 行不是链接：%2</translation>
     </message>
+    <message>
+        <source>More Options</source>
+        <translation>更多选项</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>校验和</translation>
+    </message>
+    <message>
+        <source>Optional: sha-256=…, sha-1=…, sha-512=… or md5=…</source>
+        <translation>可选：sha-256=…、sha-1=…、sha-512=… 或 md5=…</translation>
+    </message>
 </context>
 <context>
     <name>AppShell</name>
@@ -230,6 +242,22 @@
         <source>--output names the file of one link, but %1 links were given.</source>
         <translation>--output 只为一个链接命名文件，但提供了 %1 个链接。</translation>
     </message>
+    <message>
+        <source>--checksum is the checksum of one file, but %1 links were given.</source>
+        <translation>--checksum 是一个文件的校验和，但提供了 %1 个链接。</translation>
+    </message>
+    <message>
+        <source>The option --ca-certificate needs a file of certificates.</source>
+        <translation>选项 --ca-certificate 需要一个证书文件。</translation>
+    </message>
+    <message>
+        <source>--proxy and --no-proxy cannot be given together.</source>
+        <translation>--proxy 与 --no-proxy 不能同时使用。</translation>
+    </message>
+    <message>
+        <source>--relink ID takes exactly one link: the transfer&apos;s new address.</source>
+        <translation>--relink ID 只接受一个链接：该下载任务的新地址。</translation>
+    </message>
 </context>
 <context>
     <name>EmptyStateTexts</name>
@@ -271,6 +299,13 @@
     <message>
         <source>The file could not be moved to “%1”: %2</source>
         <translation>无法将文件移动到“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FinishActionView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -379,6 +414,13 @@
     <message>
         <source>eD2k and BitTorrent are different networks, so changing a link prefix cannot convert between them. Turning a BT magnet into a .torrent file requires fetching torrent metadata.</source>
         <translation>eD2k 和 BitTorrent 属于不同网络，不能靠改链接前缀互转。BT 磁力链接转 .torrent 文件需要从网络获取种子元数据。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkEntry</name>
+    <message>
+        <source>A checksum belongs to one file: add its link alone.</source>
+        <translation>校验和只属于一个文件：请单独添加它的链接。</translation>
     </message>
 </context>
 <context>
@@ -557,6 +599,14 @@
         <source>No application could open “%1”.</source>
         <translation>没有应用程序能打开“%1”。</translation>
     </message>
+    <message>
+        <source>Limit: %1</source>
+        <translation>限速：%1</translation>
+    </message>
+    <message>
+        <source>Speed limits on</source>
+        <translation>已启用限速</translation>
+    </message>
 </context>
 <context>
     <name>MessageAlert</name>
@@ -702,6 +752,14 @@
         <source>Notifications cannot be turned on: no notification service answered on this desktop.</source>
         <translation>无法开启通知：此桌面上没有通知服务响应。</translation>
     </message>
+    <message>
+        <source>Total speed limit</source>
+        <translation>总速度限制</translation>
+    </message>
+    <message>
+        <source>Shared by all downloads, such as 512K or 2M per second. Leave it empty for no limit.</source>
+        <translation>由所有下载共享，例如每秒 512K 或 2M。留空表示不限速。</translation>
+    </message>
 </context>
 <context>
     <name>P2PHandoff</name>
@@ -777,6 +835,53 @@
     </message>
 </context>
 <context>
+    <name>ProxySettingsView</name>
+    <message>
+        <source>Proxy</source>
+        <translation>代理</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy (environment)</source>
+        <translation>使用系统代理（环境变量）</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>不使用代理</translation>
+    </message>
+    <message>
+        <source>Manual proxy</source>
+        <translation>手动设置代理</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>User (optional)</source>
+        <translation>用户名（可选）</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Unchanged</source>
+        <translation>保持不变</translation>
+    </message>
+    <message>
+        <source>Look up host names through the proxy (SOCKS5)</source>
+        <translation>通过代理解析主机名（SOCKS5）</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
     <name>Relink</name>
     <message>
         <source>%1 The download will restart from the beginning with the new address.</source>
@@ -801,6 +906,34 @@
     <message>
         <source>The new address does not show that it serves the same version of the file.</source>
         <translation>新地址无法表明它提供的是同一版本的文件。</translation>
+    </message>
+    <message>
+        <source>That download is no longer in the list.</source>
+        <translation>该下载已不在列表中。</translation>
+    </message>
+    <message>
+        <source>Only a paused or failed download can get a new link; pause it first.</source>
+        <translation>只有已暂停或失败的下载才能更换链接；请先暂停它。</translation>
+    </message>
+    <message>
+        <source>“%1” is not an HTTP or HTTPS link.</source>
+        <translation>“%1”不是 HTTP 或 HTTPS 链接。</translation>
+    </message>
+    <message>
+        <source>“%1” was resumed before its new link was checked; pause it and change the link again.</source>
+        <translation>“%1”在新链接检查完成前已继续下载；请暂停后重新更换链接。</translation>
+    </message>
+    <message>
+        <source>The new link of “%1” cannot be used: %2</source>
+        <translation>“%1”的新链接无法使用：%2</translation>
+    </message>
+    <message>
+        <source>The new link of “%1” serves the same file: the download continues with the data already downloaded.</source>
+        <translation>“%1”的新链接提供的是同一文件：下载将沿用已下载的数据继续。</translation>
+    </message>
+    <message>
+        <source>New link for “%1”: %2</source>
+        <translation>“%1”的新链接：%2</translation>
     </message>
 </context>
 <context>
@@ -843,6 +976,37 @@
     </message>
 </context>
 <context>
+    <name>RowInput</name>
+    <message>
+        <source>Limit Speed</source>
+        <translation>限制速度</translation>
+    </message>
+    <message>
+        <source>Change Link</source>
+        <translation>更换链接</translation>
+    </message>
+    <message>
+        <source>The most this download may receive per second, shared by its connections, such as 512K or 2M. Leave it empty for no limit.</source>
+        <translation>此下载每秒最多接收的数据量，由它的各个连接共享，例如 512K 或 2M。留空表示不限速。</translation>
+    </message>
+    <message>
+        <source>A new address for the same file. The downloaded data is kept when the new address serves the same file; otherwise the download starts again.</source>
+        <translation>同一文件的新地址。新地址提供同一文件时保留已下载的数据；否则下载将从头开始。</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>更换</translation>
+    </message>
+    <message>
+        <source>Set Limit</source>
+        <translation>设置限速</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>RowMenu</name>
     <message>
         <source>Open</source>
@@ -875,6 +1039,14 @@
     <message>
         <source>Cancel and Delete Data…</source>
         <translation>取消并删除数据…</translation>
+    </message>
+    <message>
+        <source>Limit Speed…</source>
+        <translation>限制速度…</translation>
+    </message>
+    <message>
+        <source>Change Link…</source>
+        <translation>更换链接…</translation>
     </message>
 </context>
 <context>
@@ -938,6 +1110,10 @@
     <message>
         <source>Remove from list (keep file)</source>
         <translation>从列表移除（保留文件）</translation>
+    </message>
+    <message>
+        <source>Verifying… %1%</source>
+        <translation>正在校验… %1%</translation>
     </message>
 </context>
 <context>
@@ -1135,6 +1311,10 @@
     <message>
         <source>“%1” changed on the server since part of it was downloaded, although the server names it the same version. The downloaded part was discarded and the download starts again from the beginning.</source>
         <translation>“%1”在部分下载之后已在服务器上更改，尽管服务器仍称其为同一版本。已下载的部分已丢弃，下载将从头重新开始。</translation>
+    </message>
+    <message>
+        <source>The downloaded data was deleted; Retry downloads the file again.</source>
+        <translation>已删除下载的数据；点击重试将重新下载该文件。</translation>
     </message>
 </context>
 <context>

@@ -77,6 +77,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     const QCommandLineOption version = option({QStringLiteral("V"), QStringLiteral("version")});
     parser.addOptions({connections, maxFiles, minSplit, folder, output, input, resume, quiet, printPath, list, json,
                        deleteFiles, help, version});
+    const TransferOptionSet transfer;
+    parser.addOptions(transfer.options);
 
     if (!parser.parse(QStringList{QStringLiteral("pelumbra-cli")} + rest)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -102,8 +104,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     }
 
     // Which options each command takes; any other one is a mistake worth naming.
-    const QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit, &folder, &output,
-                                                         &input,       &resume,   &printPath};
+    QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit, &folder,
+                                                   &output,      &input,    &resume,   &printPath};
+    for (const QCommandLineOption &option : transfer.options)
+        downloadOnly.append(&option);
     const QList<const QCommandLineOption *> listOnly{&json};
     const QList<const QCommandLineOption *> removeOnly{&deleteFiles};
     const auto refuseAny = [&](const QList<const QCommandLineOption *> &options) {
@@ -129,7 +133,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     line.connections = boundedNumber(parser, connections, {minConnections, maxConnections}, error);
     line.maxFiles = boundedNumber(parser, maxFiles, {minConcurrentFiles, settingbounds::maxConcurrentFiles}, error);
     line.minSplitMB = boundedNumber(parser, minSplit, {minSegmentSizeMB, maxSegmentSizeMB}, error);
-    if (!error->isEmpty())
+    if (!error->isEmpty() || !readTransferOptions(parser, transfer, &line.transfer, error))
         return std::nullopt;
     if (parser.isSet(folder)) {
         if (parser.value(folder).trimmed().isEmpty()) {

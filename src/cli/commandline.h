@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/transferoptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,7 @@ struct CommandLine
     bool printPath = false;
     bool json = false;
     bool deleteFiles = false;
+    TransferOptions transfer;
     // The links (for a download) or the ids (for remove), in the order given.
     QStringList arguments;
 };

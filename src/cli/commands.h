@@ -4,9 +4,12 @@
 
 #include <memory>
 
-namespace pelumbra::platform {
+namespace pelumbra {
+class DownloadManager;
+namespace platform {
 class HttpClient;
 }
+} // namespace pelumbra
 
 namespace pelumbra::cli {
 
@@ -17,6 +20,8 @@ int runList(const CommandLine &line);
 int runRemove(const CommandLine &line);
 int runConvert(const QStringList &arguments);
 int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpClient> &http);
+// --relink ID URL, with the manager of runDownloads.
+int runRelink(const CommandLine &line, DownloadManager &manager);
 
 // The --help text: short and grouped; the manual page has the rest.
 QString helpText();

@@ -8,6 +8,7 @@
 #include "cli/linkintake.h"
 #include "cli/outputstream.h"
 #include "cli/progressview.h"
+#include "cli/transferoptions.h"
 
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
@@ -42,6 +43,10 @@ TransferChoices chosen(const CommandLine &line, TransferChoices choices = {})
         choices.connections = line.connections;
     if (line.minSplitMB)
         choices.minimumSegmentSizeMB = line.minSplitMB;
+    if (line.transfer.checksum)
+        choices.checksum = line.transfer.checksum;
+    if (line.transfer.limitRate)
+        choices.speedLimit = *line.transfer.limitRate > 0 ? line.transfer.limitRate : std::nullopt;
     return choices;
 }
 
@@ -70,6 +75,11 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
             translate("DownloadRun", "--output names the file of one link, but %1 links were given.").arg(links.size()));
         return kUsage;
     }
+    if (line.transfer.checksum && links.size() != 1) {
+        standardError().writeLine(
+            translate("DownloadRun", "--checksum is the checksum of one file, but %1 links were given.").arg(links.size()));
+        return kUsage;
+    }
     if (links.isEmpty() && !line.resumeAll) {
         standardError().writeLine(translate("DownloadRun", "No link given. See pelumbra-cli --help."));
         return kUsage;
@@ -79,8 +89,16 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
     services.startQueuedTransfers = false;
     services.http = http;
     DownloadManager manager(services);
+    if (const std::optional<QString> problem = applyTransferOptions(line.transfer, *http, manager)) {
+        standardError().writeLine(*problem);
+        return kUsage;
+    }
     if (const std::optional<QString> problem = manager.listReadProblem())
         standardError().writeLine(*problem);
+    if (line.transfer.relinkId) {
+        applyOverrides(manager, line);
+        return runRelink(line, manager);
+    }
     // Nothing starts before every link is in, so the queue takes them in the order given.
     manager.holdQueue(true);
     applyOverrides(manager, line);

@@ -4,6 +4,7 @@
 // comes from the connection (libcurl's texts).
 #include "cli/exitstatus.h"
 
+#include "engine/checksum.h"
 #include "engine/partfile.h"
 #include "manager/filefault.h"
 #include "model/transfererror.h"
@@ -60,11 +61,20 @@ bool isRefusalStatus(const QString &message)
     return match.hasMatch() && TransferError::rejectedStatus(match.captured().toInt()).errorDescription() == message;
 }
 
+// The finished file does not match the checksum it was given: the text before the algorithm's name.
+bool isChecksumMismatch(const QString &message)
+{
+    const ExpectedChecksum any;
+    const QString composed = ChecksumCheck::mismatchMessage(any, QByteArray());
+    const QString before = composed.left(composed.indexOf(any.algorithmName()));
+    return !before.isEmpty() && message.startsWith(before);
+}
+
 } // namespace
 
 ExitStatus statusForFailure(const QString &message)
 {
-    if (message == TransferError::unsupportedURL().errorDescription())
+    if (message == TransferError::unsupportedURL().errorDescription() || isChecksumMismatch(message))
         return kFailed;
     const std::array serverAnswers{TransferError::noResponse(), TransferError::serverChanged(),
                                    TransferError::invalidContentRange()};

@@ -8,7 +8,8 @@ namespace pelumbra::cli {
 // transfers the highest status among them is the command's.
 enum ExitStatus : int {
     kDone = 0,
-    kFailed = 1,        // a transfer failed for a reason of its own, or a P2P client was not reached
+    kFailed = 1,        // a transfer failed for a reason of its own (a checksum that does not match), or a
+                        // P2P client was not reached
     kUsage = 2,         // a wrong option, value, link or id
     kInUse = 3,         // another Pelumbra program uses the list
     kNetwork = 4,       // the connection failed: name resolution, refused, reset, time-out, TLS

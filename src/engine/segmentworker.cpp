@@ -32,6 +32,7 @@ public:
     std::optional<QString> lastModified;
     std::function<void(qint64)> onProgress;
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
+    std::shared_ptr<const platform::ReceiveLimit> receiveLimit;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
@@ -129,6 +130,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     platform::HttpRequest request;
     request.url = url;
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
+    request.receiveLimit = receiveLimit;
     request.headers = { { "Accept-Encoding", "identity" } };
     if (useRange && m_fileSize > 0) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
@@ -301,6 +303,11 @@ SegmentWorker::~SegmentWorker() = default;
 void SegmentWorker::setInactivityTimeout(int seconds)
 {
     m_state->inactivityTimeoutSeconds = seconds;
+}
+
+void SegmentWorker::setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit)
+{
+    m_state->receiveLimit = std::move(limit);
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

@@ -14,7 +14,8 @@ namespace pelumbra {
 
 namespace platform {
 class HttpClient;
-}
+class ReceiveLimit;
+} // namespace platform
 
 class SegmentWorkerState;
 
@@ -35,6 +36,8 @@ public:
     ~SegmentWorker();
 
     void setInactivityTimeout(int seconds);
+    // The connection's receive limit, which its owner may change while it runs (before run()).
+    void setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit);
 
     // Calls `completion` exactly once: no failure when the span is complete on disk. It runs on
     // the network thread, or on the calling thread when the run ends without a request (a

@@ -52,7 +52,8 @@ DownloadManager::DownloadManager(Services services, QObject *parent)
       m_services(withSystemServices(std::move(services))),
       m_parts(QDir(platform::dataFolder()).filePath(QStringLiteral("partials"))),
       m_store(QDir(platform::dataFolder()).filePath(QStringLiteral("downloads.json"))),
-      m_handoff(m_services.workspace)
+      m_handoff(m_services.workspace),
+      m_proxy(*m_services.http)
 {
     forwardSignals();
     // A failure shows later, when a part file cannot be written.
@@ -82,6 +83,16 @@ void DownloadManager::forwardSignals()
     connect(&m_settings, &TransferSettings::completionNotificationsEnabledChanged, this,
             &DownloadManager::completionNotificationsEnabledChanged);
     connect(&m_settings, &TransferSettings::destinationFolderChanged, this, &DownloadManager::destinationFolderChanged);
+    connect(&m_proxy, &ProxyChoice::changed, this, &DownloadManager::proxyChanged);
+    connect(&m_settings, &TransferSettings::totalSpeedLimitChanged, this, [this] {
+        shareSpeedLimits();
+        emit speedLimitChanged();
+    });
+    // The queue waits for the stored proxy password.
+    connect(&m_proxy, &ProxyChoice::ready, this, [this] {
+        if (m_pumpAwaitsProxy)
+            pumpQueue();
+    });
 }
 
 // --- start-up ----------------------------------------------------------------------------
@@ -148,9 +159,9 @@ int DownloadManager::inProgressCount() const
 
 // --- links and names ---------------------------------------------------------------------
 
-void DownloadManager::add(const QString &text)
+void DownloadManager::add(const QString &text, const TransferChoices &choices)
 {
-    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text);
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices);
     if (const auto *handoff = std::get_if<LinkAdmission::Handoff>(&outcome)) {
         handoffP2PLink(handoff->link, handoff->kind);
         return;

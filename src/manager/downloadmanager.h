@@ -3,10 +3,13 @@
 #include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
+#include "manager/proxychoice.h"
 #include "manager/runhost.h"
 #include "manager/scheduler.h"
 #include "manager/transfersettings.h"
 #include "manager/transferstore.h"
+#include "engine/proberesult.h"
+#include "engine/transferfailure.h"
 #include "manager/usermessage.h"
 #include "model/downloaditem.h"
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace pelumbra {
 
@@ -61,6 +65,7 @@ class DownloadManager : public QObject, private RunHost
     Q_PROPERTY(int completedCount READ completedCount NOTIFY itemsChanged)
     Q_PROPERTY(int inProgressCount READ inProgressCount NOTIFY itemsChanged)
     Q_PROPERTY(int runningTaskCount READ runningTaskCount NOTIFY itemsChanged)
+    Q_PROPERTY(qint64 totalSpeedLimit READ totalSpeedLimit WRITE setTotalSpeedLimit NOTIFY speedLimitChanged)
 
 public:
     // The platform services the manager reaches outside itself. Empty members get the
@@ -135,7 +140,9 @@ public:
     // --- links and names -----------------------------------------------------------------
     // A link the user entered: queued as a new transfer, handed to a P2P client, or refused
     // (the outcome arrives as `userMessage`).
-    Q_INVOKABLE void add(const QString &text);
+    Q_INVOKABLE void add(const QString &text) { add(text, TransferChoices{}); }
+    // The same with the transfer's own choices (the window's checksum field).
+    void add(const QString &text, const TransferChoices &choices);
     static QString safeFileName(const QString &name);
     QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const override;
     std::optional<QString> localTorrentURL(const QString &text) const;
@@ -168,6 +175,35 @@ public:
     void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
     void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
 
+    // --- speed limits (speedlimits.cpp) ---------------------------------------------
+    // The limit of all transfers together in bytes per second (0: none), shared by the
+    // transfers that receive, each transfer's share by its connections.
+    qint64 totalSpeedLimit() const { return m_settings.totalSpeedLimit(); }
+    void setTotalSpeedLimit(qint64 bytesPerSecond);
+    // For this process only (pelumbra-cli --total-limit-rate).
+    void overrideTotalSpeedLimit(qint64 bytesPerSecond);
+    // A transfer's own limit (0 removes it), kept with its record.
+    void setSpeedLimit(const QUuid &id, qint64 bytesPerSecond);
+    // Whether a limit holds now: the total one, or one of a transfer that is not finished.
+    bool isSpeedLimited() const;
+
+    // --- a new link (relink.cpp) --------------------------------------------------------
+    // Gives a paused or failed transfer a new address (an expired signed link, a mirror). The
+    // address is probed first: the data on disk is kept when it serves the same file, else
+    // dropped, and the user is told which (userMessage); linkChangeEnded follows. Empty when
+    // the probe started, else why the link cannot be changed (nothing happens then).
+    QString changeLink(const QUuid &id, const QString &link);
+
+    // --- the proxy of every request ---------------------------------------------------
+    platform::ProxySettings proxy() const { return m_proxy.settings(); }
+    // Stores the choice (its password in the keyring) and uses it from now on: empty, else why
+    // it cannot be used.
+    QString chooseProxy(const platform::ProxySettings &settings) { return m_proxy.choose(settings); }
+    // For this process only (pelumbra-cli --proxy, --no-proxy).
+    void overrideProxy(const platform::ProxySettings &settings) { m_proxy.override(settings); }
+    // Why the proxy's password is not kept (no keyring); empty when it is.
+    QString proxyKeyringProblem() const { return m_proxy.keyringProblem(); }
+
     // --- a transfer's own choices and the command line's order (pelumbra-cli) -----------
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
     // and writes the list, but starts nothing: the caller pumps the queue (releasing a hold,
@@ -187,6 +223,8 @@ public:
     int minimumSegmentSizeFor(const DownloadItem &item) const { return m_settings.minimumSegmentSizeFor(item); }
     // True while the transfer's downloaded parts are being joined into its file.
     bool isJoining(const QUuid &id) const;
+    // How far the check of the transfer's checksum has read its file (0...1), while it runs.
+    std::optional<double> verifiedFraction(const QUuid &id) const;
 
     // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
     // does on the network thread; the run's next sample shows them. No effect without a run.
@@ -208,6 +246,10 @@ signals:
     // Turning notifications on was refused: no notification service answered.
     void completionNotificationsRefused();
     void destinationFolderChanged();
+    void proxyChanged();
+    void speedLimitChanged();
+    // A changeLink ended: `changed` when the transfer has the new address now.
+    void linkChangeEnded(const QUuid &id, bool changed);
 
     // The outcome of a command the user gave (a refused link, a hand-off), for the window's
     // alert or the terminal.
@@ -236,6 +278,10 @@ private:
     void runEnded(TransferRun *run, bool changedRecord) override;
     platform::HttpClient &http() override;
     void tell(const UserMessage &message) override { emit userMessage(message); }
+    void connectionsChanged() override { shareSpeedLimits(); }
+    void linkProbed(const QUuid &id, const QString &link, const std::variant<ProbeResult, TransferFailure> &outcome);
+    // Hands every live connection its receive limit under the limits in force.
+    void shareSpeedLimits();
     qint64 now() const override;
 
     Services m_services;
@@ -244,7 +290,9 @@ private:
     TransferStore m_store;
     Scheduler m_scheduler;
     P2PHandoff m_handoff;
+    ProxyChoice m_proxy;
     bool m_queueHeld = false;
+    bool m_pumpAwaitsProxy = false; // a pump waited for the stored proxy password
 };
 
 } // namespace pelumbra

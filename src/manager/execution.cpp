@@ -126,6 +126,9 @@ void TransferRun::joinEnded(const QString &stagedPath)
         fail(TransferFailure::cancelled().message());
         return;
     }
+    // A file that does not match its checksum is never placed.
+    if (!checksumChecked(*record, stagedPath))
+        return;
     QString failure;
     const std::optional<QString> finished = m_host.placeMerged(*record, stagedPath, &failure);
     if (!finished && failure.isEmpty()) {

@@ -84,4 +84,10 @@ int TransferSettings::minimumSegmentSizeFor(const DownloadItem &item) const
         : m_minimumSegmentSizeMB;
 }
 
+std::optional<double> DownloadManager::verifiedFraction(const QUuid &id) const
+{
+    const TransferRun *run = m_scheduler.current(id);
+    return run ? run->verifiedFraction() : std::nullopt;
+}
+
 } // namespace pelumbra

@@ -12,5 +12,14 @@ inline const QString minimumSegmentSizeMB = QStringLiteral("Oriskel.minimumSegme
 inline const QString autoResumeDownloads = QStringLiteral("Oriskel.autoResumeDownloads");
 inline const QString completionNotificationsEnabled
     = QStringLiteral("Oriskel.completionNotificationsEnabled");
+inline const QString totalSpeedLimit = QStringLiteral("Oriskel.totalSpeedLimit");
+
+// The proxy (its password lives in the keyring, never here).
+inline const QString proxyMode = QStringLiteral("Oriskel.proxyMode");
+inline const QString proxyKind = QStringLiteral("Oriskel.proxyKind");
+inline const QString proxyHost = QStringLiteral("Oriskel.proxyHost");
+inline const QString proxyPort = QStringLiteral("Oriskel.proxyPort");
+inline const QString proxyUser = QStringLiteral("Oriskel.proxyUser");
+inline const QString proxyResolvesNames = QStringLiteral("Oriskel.proxyResolvesNames");
 
 } // namespace pelumbra::preferencekeys

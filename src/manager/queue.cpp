@@ -9,7 +9,8 @@ namespace pelumbra {
 
 void DownloadManager::pumpQueue()
 {
-    if (m_queueHeld)
+    m_pumpAwaitsProxy = !m_proxy.isReady();
+    if (m_queueHeld || m_pumpAwaitsProxy)
         return;
     for (const QUuid &id : Scheduler::nextToStart(items(), maxConcurrentFiles())) {
         const std::optional<int> row = m_store.index(id);

@@ -47,6 +47,10 @@ public:
     // the queue moves on).
     virtual void runEnded(TransferRun *run, bool changedRecord) = 0;
 
+    // A run's live connections changed (its download phase began, a span ended): the speed
+    // limits are shared out again.
+    virtual void connectionsChanged() = 0;
+
     // Something the user should hear about while the run goes on (the window's alert, the terminal).
     virtual void tell(const UserMessage &message) = 0;
 

@@ -4,6 +4,7 @@
 
 #include "manager/logging.h"
 
+#include "engine/checksum.h"
 #include "engine/rangeprobe.h"
 #include "engine/segmentworker.h"
 #include "manager/partjoiner.h"
@@ -11,6 +12,7 @@
 #include "manager/runhost.h"
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
+#include "platform/receivelimit.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -46,6 +48,8 @@ void TransferRun::cancel()
     // connections at once, also stalled ones, and end with a cancellation.
     for (const auto &worker : m_workers)
         worker->cancel();
+    if (m_checksum)
+        m_checksum->cancel();
 }
 
 void TransferRun::startProbe(const QUrl &url)
@@ -95,14 +99,23 @@ void TransferRun::startWorkers()
                                                             m_host.parts().partPath(m_planned, index), useRange,
                                                             m_planned.etag, m_planned.lastModified,
                                                             std::move(onProgress)));
+        m_limits.push_back(std::make_shared<platform::ReceiveLimit>());
+        m_workers.back()->setReceiveLimit(m_limits.back());
     }
     m_runningWorkers = int(m_workers.size());
+    m_host.connectionsChanged(); // the limits are set before the first request
     m_progressTimer.start();
     for (const auto &worker : m_workers) {
         worker->run([mailbox = m_mailbox](std::optional<TransferFailure> failure) {
             mailbox->post([failure = std::move(failure)](TransferRun *run) { run->spanEnded(failure); });
         });
     }
+}
+
+void TransferRun::limitConnections(qint64 bytesPerSecond)
+{
+    for (const auto &limit : m_limits)
+        limit->set(bytesPerSecond);
 }
 
 void TransferRun::startCounting(const DownloadItem &record)
@@ -181,8 +194,12 @@ void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
     // A failing span does not stop the others: the first failure is reported once all ended.
     if (failure && !m_firstFailure)
         m_firstFailure = failure;
-    if (--m_runningWorkers > 0)
+    if (--m_runningWorkers > 0) {
+        m_host.connectionsChanged();
         return;
+    }
+    m_limits.clear();
+    m_host.connectionsChanged();
     // The last bytes count before the merge, which may wait for a pool thread.
     if (!m_firstFailure)
         sampleProgress();

@@ -22,6 +22,12 @@
 
 namespace pelumbra {
 
+namespace platform {
+class ReceiveLimit;
+}
+
+class ChecksumCheck;
+struct ChecksumOutcome;
 class RangeProbe;
 class RunHost;
 class SegmentWorker;
@@ -45,6 +51,7 @@ public:
         Probing,     // asks the server for the size, the ranges and the validators
         Downloading, // the segment workers fill the part files
         Joining,     // the part files are joined into the finished file off the main thread
+        Verifying,   // the joined file's checksum is compared off the main thread, before it is placed
         Ended,       // the record holds the outcome; the run deletes itself
     };
     Q_ENUM(State)
@@ -58,8 +65,16 @@ public:
     void cancel();
     bool isCancelled() const { return m_cancelled; }
     // True while its workers or its merge may still write into the part folder.
-    bool isWritingParts() const { return m_runningWorkers > 0 || m_state == State::Joining; }
+    bool isWritingParts() const
+    {
+        return m_runningWorkers > 0 || m_state == State::Joining || m_state == State::Verifying;
+    }
     bool isJoining() const { return m_state == State::Joining; }
+    // The connections receiving now, and the receive limit each is given (0: none).
+    int liveConnections() const { return m_cancelled ? 0 : m_runningWorkers; }
+    void limitConnections(qint64 bytesPerSecond);
+    // How much of the joined file its checksum check has read (0...1), while it runs.
+    std::optional<double> verifiedFraction() const;
 
     // The bytes counted for a span in this run (what was on disk when it began included), or
     // none when the span is not downloading.
@@ -90,6 +105,10 @@ private:
     // The outcome of a join or a staging copy, on the main thread.
     void fileWorkEnded(const std::variant<partjoiner::Joined, partjoiner::JoinFailure> &outcome);
     void releaseParts();
+    // The record asks for a checksum the joined file has not been checked against yet
+    // (checksumstep.cpp): the check starts, and false is returned.
+    bool checksumChecked(const DownloadItem &record, const QString &stagedPath);
+    void checksumEnded(const ChecksumOutcome &outcome, const QString &stagedPath);
 
     // The steps that read and write the record (execution.cpp).
     void probeEnded(const ProbeResult &result);
@@ -115,6 +134,7 @@ private:
     DownloadItem m_planned; // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;
+    std::vector<std::shared_ptr<platform::ReceiveLimit>> m_limits; // one per worker
     int m_runningWorkers = 0;
     std::optional<TransferFailure> m_firstFailure;
     bool m_restartedFromZero = false;
@@ -135,6 +155,11 @@ private:
     std::deque<std::pair<qint64, qint64>> m_samples;
     qint64 m_lastWrite = 0;
     QTimer m_progressTimer;
+
+    // The checksum check of the joined file (checksumstep.cpp).
+    std::unique_ptr<ChecksumCheck> m_checksum;
+    bool m_checksumMatched = false;
+    std::pair<qint64, qint64> m_verified{0, 0}; // bytes read, file size
 };
 
 } // namespace pelumbra

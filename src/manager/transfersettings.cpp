@@ -52,6 +52,7 @@ void TransferSettings::load()
     m_autoResumeDownloads = platform::Preferences::boolean(preferencekeys::autoResumeDownloads).value_or(false);
     m_completionNotificationsEnabled =
         platform::Preferences::boolean(preferencekeys::completionNotificationsEnabled).value_or(false);
+    m_totalSpeedLimit = std::max<qint64>(0, platform::Preferences::integer(preferencekeys::totalSpeedLimit).value_or(0));
 }
 
 template <typename T>
@@ -101,6 +102,17 @@ void TransferSettings::setDestinationFolder(const QString &path)
     // Used by transfers added or started afterwards.
     assign(m_destinationFolder, QDir::cleanPath(path), &TransferSettings::destinationFolderChanged);
     platform::Preferences::setText(preferencekeys::destinationFolder, m_destinationFolder);
+}
+
+void TransferSettings::setTotalSpeedLimit(qint64 bytesPerSecond)
+{
+    overrideTotalSpeedLimit(bytesPerSecond);
+    platform::Preferences::setInteger(preferencekeys::totalSpeedLimit, m_totalSpeedLimit);
+}
+
+void TransferSettings::overrideTotalSpeedLimit(qint64 bytesPerSecond)
+{
+    assign(m_totalSpeedLimit, std::max<qint64>(0, bytesPerSecond), &TransferSettings::totalSpeedLimitChanged);
 }
 
 void TransferSettings::overrideConnectionCount(int count)

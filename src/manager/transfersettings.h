@@ -23,6 +23,8 @@ public:
     bool autoResumeDownloads() const { return m_autoResumeDownloads; }
     bool completionNotificationsEnabled() const { return m_completionNotificationsEnabled; }
     QString destinationFolder() const { return m_destinationFolder; }
+    // The limit of all transfers together in bytes per second; 0: none (the default).
+    qint64 totalSpeedLimit() const { return m_totalSpeedLimit; }
     // What a run of this record uses: its own choice (pelumbra-cli's options), else the
     // setting in force.
     QString folderFor(const DownloadItem &item) const;
@@ -36,11 +38,13 @@ public:
     // Stored as it is; whether the notification service allows it is the caller's question.
     void setCompletionNotificationsEnabled(bool enabled);
     void setDestinationFolder(const QString &path);
+    void setTotalSpeedLimit(qint64 bytesPerSecond);
 
     void overrideConnectionCount(int count);
     void overrideMaxConcurrentFiles(int count);
     void overrideMinimumSegmentSizeMB(int megabytes);
     void overrideDestinationFolder(const QString &path);
+    void overrideTotalSpeedLimit(qint64 bytesPerSecond);
 
 signals:
     void connectionsPerFileChanged();
@@ -49,6 +53,7 @@ signals:
     void autoResumeDownloadsChanged();
     void completionNotificationsEnabledChanged();
     void destinationFolderChanged();
+    void totalSpeedLimitChanged();
 
 private:
     void load();
@@ -61,6 +66,7 @@ private:
     bool m_autoResumeDownloads = false;
     bool m_completionNotificationsEnabled = false;
     QString m_destinationFolder;
+    qint64 m_totalSpeedLimit = 0;
 };
 
 } // namespace pelumbra

@@ -38,6 +38,10 @@ QJsonObject choicesObject(const TransferChoices& choices)
         object.insert(QStringLiteral("connections"), *choices.connections);
     if (choices.minimumSegmentSizeMB)
         object.insert(QStringLiteral("minimumSegmentSizeMB"), *choices.minimumSegmentSizeMB);
+    if (choices.checksum)
+        object.insert(QStringLiteral("checksum"), *choices.checksum);
+    if (choices.speedLimit)
+        object.insert(QStringLiteral("speedLimit"), *choices.speedLimit);
     return object;
 }
 
@@ -185,8 +189,10 @@ std::optional<TransferChoices> readChoices(const QJsonObject& object)
     TransferChoices choices;
     choices.folder = reader.optionalString("folder");
     choices.fileName = reader.optionalString("fileName");
+    choices.checksum = reader.optionalString("checksum");
     const std::optional<qint64> connections = reader.optionalInteger("connections");
     const std::optional<qint64> segmentSize = reader.optionalInteger("minimumSegmentSizeMB");
+    const std::optional<qint64> speedLimit = reader.optionalInteger("speedLimit");
     if (!reader.ok())
         return std::nullopt;
     // The manager bounds both when it uses them; here they only have to fit.
@@ -195,6 +201,8 @@ std::optional<TransferChoices> readChoices(const QJsonObject& object)
         choices.connections = fitted(*connections);
     if (segmentSize)
         choices.minimumSegmentSizeMB = fitted(*segmentSize);
+    if (speedLimit && *speedLimit > 0)
+        choices.speedLimit = *speedLimit;
     return choices;
 }
 

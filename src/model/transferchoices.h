@@ -6,7 +6,8 @@
 
 namespace pelumbra {
 
-// What the user chose for one transfer alone (pelumbra-cli's -d, -o, -c and --min-split-mb),
+// What the user chose for one transfer alone (pelumbra-cli's -d, -o, -c, --min-split-mb,
+// --checksum and --limit-rate; the window's checksum field and the row's speed limit),
 // kept with its record so that every later run of it, a resume or the same command again,
 // uses them instead of the settings of that moment. Absent ones follow the settings.
 struct TransferChoices
@@ -15,8 +16,15 @@ struct TransferChoices
     std::optional<QString> fileName; // the name asked for; the file never replaces another one
     std::optional<int> connections;
     std::optional<int> minimumSegmentSizeMB;
+    // The digest the finished file must have, "sha-256=<hex>" (checked before it is placed).
+    std::optional<QString> checksum;
+    // The transfer's own speed limit in bytes per second, shared by its connections.
+    std::optional<qint64> speedLimit;
 
-    bool isEmpty() const { return !folder && !fileName && !connections && !minimumSegmentSizeMB; }
+    bool isEmpty() const
+    {
+        return !folder && !fileName && !connections && !minimumSegmentSizeMB && !checksum && !speedLimit;
+    }
     friend bool operator==(const TransferChoices &, const TransferChoices &) = default;
 };
 

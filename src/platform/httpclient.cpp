@@ -177,6 +177,13 @@ HttpClient::~HttpClient()
 
 RequestHandle HttpClient::start(HttpRequest request, std::shared_ptr<HttpHandler> handler)
 {
+    {
+        std::lock_guard lock(m_optionsMutex);
+        if (!request.proxy)
+            request.proxy = m_proxy;
+        if (!request.trust)
+            request.trust = m_trust;
+    }
     auto transfer = std::make_shared<HttpTransfer>(std::move(request), std::move(handler));
     if (!m_loop->add(transfer))
         transfer->complete(HttpTransfer::cancellation());
@@ -186,6 +193,24 @@ RequestHandle HttpClient::start(HttpRequest request, std::shared_ptr<HttpHandler
 void HttpClient::shutdown()
 {
     m_loop->shutdown();
+}
+
+void HttpClient::setProxy(const ProxySettings &proxy)
+{
+    std::lock_guard lock(m_optionsMutex);
+    m_proxy = proxy;
+}
+
+ProxySettings HttpClient::proxy() const
+{
+    std::lock_guard lock(m_optionsMutex);
+    return m_proxy;
+}
+
+void HttpClient::setTrust(const std::optional<TlsTrust> &trust)
+{
+    std::lock_guard lock(m_optionsMutex);
+    m_trust = trust;
 }
 
 QByteArray HttpClient::userAgent()

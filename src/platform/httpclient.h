@@ -3,6 +3,7 @@
 #include "platform/httptypes.h"
 
 #include <memory>
+#include <mutex>
 
 namespace pelumbra::platform {
 
@@ -53,11 +54,21 @@ public:
     // thread) and joins the network thread. Idempotent; later requests are cancelled at once.
     void shutdown();
 
+    // The proxy and the trusted authorities of every request started from now on that names
+    // none of its own (the settings, pelumbra-cli's --proxy and --ca-certificate). Thread-safe.
+    void setProxy(const ProxySettings &proxy);
+    ProxySettings proxy() const;
+    // Absent: the system's authorities and those the environment names, read per request.
+    void setTrust(const std::optional<TlsTrust> &trust);
+
     // "Pelumbra/<version>", sent with every request.
     static QByteArray userAgent();
 
 private:
     std::shared_ptr<NetworkLoop> m_loop;
+    mutable std::mutex m_optionsMutex; // guards the two members below
+    ProxySettings m_proxy;
+    std::optional<TlsTrust> m_trust;
 };
 
 } // namespace pelumbra::platform

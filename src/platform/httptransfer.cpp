@@ -112,7 +112,7 @@ std::optional<HttpError> HttpTransfer::setUp()
 void HttpTransfer::setUpOptions()
 {
     CURL *e = m_easy;
-    const CurlProxyOptions proxy = CurlProxyOptions::from(m_request.proxy);
+    const CurlProxyOptions proxy = CurlProxyOptions::from(m_request.proxy.value_or(ProxySettings()));
     if (proxy.setProxy) {
         m_proxy = proxy.proxy;
         curl_easy_setopt(e, CURLOPT_PROXY, m_proxy.constData());

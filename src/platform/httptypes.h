@@ -26,10 +26,11 @@ struct HttpRequest
     int inactivityTimeoutSeconds = 60;
     int connectTimeoutSeconds = 30;
 
-    // Transfer options; the defaults are the environment's proxies, the system's authorities
-    // plus those CURL_CA_BUNDLE / SSL_CERT_FILE / SSL_CERT_DIR name, and no speed limit.
-    ProxySettings proxy;
-    std::optional<TlsTrust> trust; // absent: TlsTrust::resolve({}) when the request starts
+    // Transfer options. Absent ones take the client's (HttpClient::setProxy / setTrust), whose
+    // defaults are the environment's proxies, the system's authorities plus those
+    // CURL_CA_BUNDLE / SSL_CERT_FILE / SSL_CERT_DIR name, and no speed limit.
+    std::optional<ProxySettings> proxy;
+    std::optional<TlsTrust> trust; // absent everywhere: TlsTrust::resolve({}) when the request starts
     std::shared_ptr<const ReceiveLimit> receiveLimit; // absent: none
 };
 

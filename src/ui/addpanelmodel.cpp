@@ -77,6 +77,21 @@ QString AddPanelModel::activeFilesText() const
                        QT_TRANSLATE_N_NOOP("AddPanelModel", "%n active files"));
 }
 
+QString AddPanelModel::moreOptionsTitle() const
+{
+    return translate("AddPanelModel", "More Options");
+}
+
+QString AddPanelModel::checksumLabel() const
+{
+    return translate("AddPanelModel", "Checksum");
+}
+
+QString AddPanelModel::checksumPlaceholder() const
+{
+    return translate("AddPanelModel", "Optional: sha-256=…, sha-1=…, sha-512=… or md5=…");
+}
+
 QStringList AddPanelModel::dropFormats() const
 {
     return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};

@@ -25,6 +25,10 @@ class AddPanelModel : public QObject
     Q_PROPERTY(QString hintText READ hintText NOTIFY textsChanged)
     // "2 active files" while the manager runs transfers; empty when it runs none.
     Q_PROPERTY(QString activeFilesText READ activeFilesText NOTIFY textsChanged)
+    // The "More options" disclosure and its checksum field.
+    Q_PROPERTY(QString moreOptionsTitle READ moreOptionsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString checksumLabel READ checksumLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString checksumPlaceholder READ checksumPlaceholder NOTIFY textsChanged)
     // The formats a drop may carry.
     Q_PROPERTY(QStringList dropFormats READ dropFormats CONSTANT)
 
@@ -40,6 +44,9 @@ public:
     QString hintText() const;
     QString activeFilesText() const;
     QStringList dropFormats() const;
+    QString moreOptionsTitle() const;
+    QString checksumLabel() const;
+    QString checksumPlaceholder() const;
 
     // A drop onto the panel: the first dropped URL (or link text) goes to the manager's `add`;
     // dropped text of several lines adds each line's link (or is refused with a message when a

@@ -1,5 +1,7 @@
 #include "ui/linkentry.h"
 
+#include "engine/checksum.h"
+
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
 #include "ui/alertstate.h"
@@ -48,7 +50,8 @@ LinkLines splitLinkLines(const QString &text)
     return result;
 }
 
-QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard)
+QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard,
+                     const QString &checksum)
 {
     QString text = fieldText.trimmed();
     QString shown = fieldText;
@@ -67,8 +70,21 @@ QString addFromField(DownloadManager &manager, const QString &fieldText, const C
         alert->reportError(lines.refusal);
         return shown;
     }
+    TransferChoices choices;
+    if (!checksum.trimmed().isEmpty()) {
+        const auto parsed = ExpectedChecksum::parse(checksum);
+        if (const QString *why = std::get_if<QString>(&parsed)) {
+            alert->reportError(*why);
+            return shown;
+        }
+        if (lines.links.size() != 1) {
+            alert->reportError(translate("LinkEntry", "A checksum belongs to one file: add its link alone."));
+            return shown;
+        }
+        choices.checksum = std::get<ExpectedChecksum>(parsed).toString();
+    }
     if (lines.links.size() == 1) {
-        manager.add(lines.links.constFirst());
+        manager.add(lines.links.constFirst(), choices);
         return alert->lastError().isEmpty() ? QString() : shown;
     }
     // Several links: each on its own; the refused ones stay in the field with their reasons.

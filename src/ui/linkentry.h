@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/transferchoices.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,8 +36,11 @@ LinkLines splitLinkLines(const QString &text);
 // both empty the manager reports the paste hint and nothing is added. A text of several lines
 // adds each link on its own (see splitLinkLines). Returns what the field holds afterwards:
 // empty after adds the manager accepted, otherwise the text the user can correct (the links
-// it refused, one per line, or the untouched blanks when nothing was added).
-QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard);
+// it refused, one per line, or the untouched blanks when nothing was added). `checksum`, when not
+// blank, is the digest of the one file the field names ("sha-256=HEX"); a wrong one, or one
+// given with several links, is refused and nothing is added.
+QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard,
+                     const QString &checksum = QString());
 
 // What a drop hands to `add`: the first dropped URL written out in full (a dropped file as its
 // file:// URL), or, for a drop of plain text only, its first line when that is a link with a

@@ -66,6 +66,7 @@ MainViewState::MainViewState(QObject *parent) : QObject(parent)
     m_frame.setInterval(16);
     connect(&m_frame, &QTimer::timeout, this, &MainViewState::flushUpdates);
     m_confirmation = new ConfirmationState(this);
+    m_rowInput = new RowInputState(this);
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(5000);
     connect(&m_noticeTimer, &QTimer::timeout, this, &MainViewState::dismissNotice);
@@ -85,6 +86,7 @@ void MainViewState::setManager(DownloadManager *manager)
     delete m_visible;
     delete m_list;
     m_manager = manager;
+    m_rowInput->setManager(manager);
     m_list = new TransferListModel(manager, this);
     m_visible = new TransferFilterModel(m_list, this);
     m_visible->setFilter(m_selectedFilter);
@@ -93,6 +95,7 @@ void MainViewState::setManager(DownloadManager *manager)
         // Progress changes the list many times a second: the texts follow once per frame.
         connect(m_manager, &DownloadManager::itemsChanged, this, &MainViewState::listChanged);
         connect(m_manager, &DownloadManager::minimumSegmentSizeMBChanged, this, &MainViewState::viewChanged);
+        connect(m_manager, &DownloadManager::speedLimitChanged, this, &MainViewState::viewChanged);
         connect(AlertState::of(m_manager), &AlertState::changed, this, &MainViewState::viewChanged);
         connect(AlertState::of(m_manager), &AlertState::changed, this, &MainViewState::announceInfo);
     }
@@ -180,6 +183,15 @@ QString MainViewState::actionsTitle() const
 QString MainViewState::speedText() const
 {
     return formatRate(m_manager ? m_manager->totalSpeed() : 0);
+}
+
+QString MainViewState::speedLimitText() const
+{
+    if (!m_manager || !m_manager->isSpeedLimited())
+        return QString();
+    if (m_manager->totalSpeedLimit() > 0)
+        return translate("MainWindow", "Limit: %1").arg(formatRate(double(m_manager->totalSpeedLimit())));
+    return translate("MainWindow", "Speed limits on");
 }
 
 QString MainViewState::segmentationText() const
@@ -325,6 +337,8 @@ void MainViewState::rowCommand(const QString &id, const QString &command)
         return requestRemoval(command, {*uuid}, false);
     if (command == QLatin1String("open"))
         return openFile(id);
+    if (m_rowInput->open(command, *uuid))
+        return;
     emit commandIssued(command, {uuidText(*uuid)});
     if (command == QLatin1String("pause")) {
         m_manager->pause(*uuid);
@@ -437,10 +451,15 @@ void MainViewState::addURL()
     if (!m_manager)
         return;
     // The field's text, else the clipboard's; the field keeps what the user can correct.
-    const QString after = addFromField(*m_manager, m_urlText, clipboard());
+    const QString after = addFromField(*m_manager, m_urlText, clipboard(), m_checksumText);
     if (after != m_urlText) {
         m_urlText = after;
         emit urlTextChanged();
+    }
+    // The checksum went with the link it belongs to.
+    if (after.isEmpty() && !m_checksumText.isEmpty()) {
+        m_checksumText.clear();
+        emit checksumTextChanged();
     }
 }
 

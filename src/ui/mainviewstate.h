@@ -11,6 +11,7 @@
 
 #include "manager/downloadmanager.h"
 #include "ui/confirmationstate.h"
+#include "ui/rowinputstate.h"
 #include "ui/listfilter.h"
 
 namespace pelumbra::ui {
@@ -29,6 +30,8 @@ class MainViewState : public QObject
     QML_ELEMENT
     Q_PROPERTY(pelumbra::DownloadManager *manager READ manager WRITE setManager NOTIFY managerChanged REQUIRED)
     Q_PROPERTY(QString urlText MEMBER m_urlText NOTIFY urlTextChanged)
+    // The add panel's "More options": the checksum of the file the field names, if any.
+    Q_PROPERTY(QString checksumText MEMBER m_checksumText NOTIFY checksumTextChanged)
     Q_PROPERTY(bool dropTargeted MEMBER m_dropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(pelumbra::ui::listfilter::Filter selectedFilter READ selectedFilter NOTIFY viewChanged)
     Q_PROPERTY(QString selectedSection READ selectedSection NOTIFY viewChanged)
@@ -53,6 +56,10 @@ class MainViewState : public QObject
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY viewChanged)
     // The question asked before unfinished transfers lose their data.
     Q_PROPERTY(pelumbra::ui::ConfirmationState *confirmation READ confirmation CONSTANT)
+    // The one-line question of a row's "Limit Speed…" or "Change Link…".
+    Q_PROPERTY(pelumbra::ui::RowInputState *rowInput READ rowInput CONSTANT)
+    // "Speed limit: 2.0 MB/s" while a limit holds, for the top bar; empty otherwise.
+    Q_PROPERTY(QString speedLimitText READ speedLimitText NOTIFY viewChanged)
     // A passing notice (a hand-off that worked, a folder opened instead of the file); empty
     // when none is shown. It goes by itself after a few seconds.
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
@@ -86,6 +93,8 @@ public:
     QString alertTitle() const;
     QString alertMessage() const;
     ConfirmationState *confirmation() const { return m_confirmation; }
+    RowInputState *rowInput() const { return m_rowInput; }
+    QString speedLimitText() const;
     QString noticeText() const { return m_notice; }
 
     int filterCount(ListFilter filter) const;
@@ -124,6 +133,7 @@ public:
 signals:
     void managerChanged();
     void urlTextChanged();
+    void checksumTextChanged();
     void dropTargetedChanged();
     void viewChanged();
     void noticeChanged();
@@ -143,6 +153,7 @@ private:
     TransferListModel *m_list = nullptr;
     TransferFilterModel *m_visible = nullptr;
     QString m_urlText;
+    QString m_checksumText;
     bool m_dropTargeted = false;
     SidebarFilterModel *m_filters = nullptr;
     ListFilter m_selectedFilter = ListFilter::All;
@@ -150,6 +161,7 @@ private:
     QSet<QUuid> m_selected;
     QTimer m_frame;
     ConfirmationState *m_confirmation = nullptr;
+    RowInputState *m_rowInput = nullptr;
     QString m_notice;
     QTimer m_noticeTimer;
 };

@@ -1,6 +1,7 @@
 #include "ui/oriskelsettingsview.h"
 
 #include "platform/language.h"
+#include "ui/rowinputstate.h"
 #include "ui/appsettings.h"
 #include "ui/oriskeltheme.h"
 #include "ui/typography.h"
@@ -46,7 +47,7 @@ void OriskelSettingsView::setManager(DownloadManager *manager)
     if (m_manager) {
         for (auto signal : {&DownloadManager::autoResumeDownloadsChanged,
                             &DownloadManager::completionNotificationsEnabledChanged,
-                            &DownloadManager::destinationFolderChanged}) {
+                            &DownloadManager::destinationFolderChanged, &DownloadManager::speedLimitChanged}) {
             connect(m_manager, signal, this, &OriskelSettingsView::valuesChanged);
         }
         connect(m_manager, &DownloadManager::completionNotificationsRefused, this, [this] {
@@ -124,6 +125,37 @@ void OriskelSettingsView::setLanguageRaw(const QString &value)
 int OriskelSettingsView::languageIndex() const
 {
     return std::max(0, int(kLanguageValues.indexOf(languageRaw())));
+}
+
+QString OriskelSettingsView::speedLimitTitle() const
+{
+    return translate("OriskelSettingsView", "Total speed limit");
+}
+
+QString OriskelSettingsView::speedLimitCaption() const
+{
+    return translate("OriskelSettingsView",
+                     "Shared by all downloads, such as 512K or 2M per second. Leave it empty for no limit.");
+}
+
+QString OriskelSettingsView::speedLimitText() const
+{
+    return m_manager ? RowInputState::rateText(m_manager->totalSpeedLimit()) : QString();
+}
+
+bool OriskelSettingsView::applySpeedLimit(const QString &text)
+{
+    const auto parsed = RowInputState::rateFromField(text);
+    if (const QString *why = std::get_if<QString>(&parsed)) {
+        m_speedLimitProblem = *why;
+        emit valuesChanged();
+        return false;
+    }
+    m_speedLimitProblem.clear();
+    if (m_manager)
+        m_manager->setTotalSpeedLimit(std::get<qint64>(parsed));
+    emit valuesChanged();
+    return true;
 }
 
 QString OriskelSettingsView::resumeTitle() const

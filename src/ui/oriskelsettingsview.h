@@ -43,6 +43,12 @@ class OriskelSettingsView : public QObject
     Q_PROPERTY(pelumbra::ui::SettingSlider *segmentSize READ segmentSize NOTIFY managerChanged)
     Q_PROPERTY(pelumbra::ui::SettingSlider *filesAtOnce READ filesAtOnce NOTIFY managerChanged)
 
+    // The total speed limit: off (empty) by default; "512K", "2M" as for pelumbra-cli.
+    Q_PROPERTY(QString speedLimitTitle READ speedLimitTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString speedLimitCaption READ speedLimitCaption NOTIFY textsChanged)
+    Q_PROPERTY(QString speedLimitText READ speedLimitText NOTIFY valuesChanged)
+    Q_PROPERTY(QString speedLimitProblem READ speedLimitProblem NOTIFY valuesChanged)
+
     // Behaviour: the switches show the manager's values, so a refused notification
     // permission turns its switch back off.
     Q_PROPERTY(QString resumeTitle READ resumeTitle NOTIFY textsChanged)
@@ -100,6 +106,14 @@ public:
     SettingSlider *segmentSize() const { return m_segmentSize; }
     SettingSlider *filesAtOnce() const { return m_filesAtOnce; }
 
+    QString speedLimitTitle() const;
+    QString speedLimitCaption() const;
+    QString speedLimitText() const;
+    QString speedLimitProblem() const { return m_speedLimitProblem; }
+    // Takes the field's text: empty or 0 switches the limit off. False, with the problem set,
+    // for a text that is no rate.
+    Q_INVOKABLE bool applySpeedLimit(const QString &text);
+
     QString resumeTitle() const;
     QString resumeCaption() const;
     bool resumeOn() const;
@@ -138,6 +152,7 @@ signals:
 private:
     QPointer<DownloadManager> m_manager;
     bool m_notifyRefused = false;
+    QString m_speedLimitProblem;
     SettingSlider *m_connections = nullptr;
     SettingSlider *m_segmentSize = nullptr;
     SettingSlider *m_filesAtOnce = nullptr;

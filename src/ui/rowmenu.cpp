@@ -33,6 +33,14 @@ QList<RowMenuEntry> rowMenu(TransferStatus status)
     case TransferStatus::Completed:
         break;
     }
+    if (!finished) {
+        entries << RowMenuEntry{QStringLiteral("limitSpeed"), translate("RowMenu", "Limit Speed…"),
+                                QStringLiteral("speedometer"), false};
+    }
+    if (status == TransferStatus::Paused || status == TransferStatus::Failed) {
+        entries << RowMenuEntry{QStringLiteral("changeLink"), translate("RowMenu", "Change Link…"),
+                                QStringLiteral("link"), false};
+    }
     if (finished) {
         entries << RowMenuEntry{QStringLiteral("remove"), translate("RowMenu", "Remove from List (Keep File)"),
                                 QStringLiteral("minus.circle"), false};

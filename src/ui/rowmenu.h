@@ -18,7 +18,8 @@ struct RowMenuEntry
 };
 
 // The context menu of a row, top to bottom, for its status: open and show in folder for a
-// finished file, copy link, pause or resume (retry for a failed one), then remove.
+// finished file, copy link, pause or resume (retry for a failed one), the speed limit of an
+// unfinished one, a new link for a paused or failed one, then remove.
 QList<RowMenuEntry> rowMenu(TransferStatus status);
 
 } // namespace pelumbra::ui

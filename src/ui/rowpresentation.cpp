@@ -2,6 +2,8 @@
 
 #include "platform/language.h"
 
+#include <algorithm>
+
 namespace pelumbra::ui {
 
 QString connectionCountText(qsizetype spans)
@@ -107,6 +109,11 @@ QList<RowButton> rowButtons(TransferStatus status)
         return {removeButton()};
     }
     return {};
+}
+
+QString checksumProgressText(double fraction)
+{
+    return translate("RowTexts", "Verifying… %1%").arg(int(std::clamp(fraction, 0.0, 1.0) * 100));
 }
 
 } // namespace pelumbra::ui

@@ -11,6 +11,9 @@ namespace pelumbra::ui {
 // manager's current one, read each time the row is drawn.
 QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB);
 
+// "Verifying… 42%": the speed line while the finished file's checksum is checked.
+QString checksumProgressText(double fraction);
+
 // "4 connections" / "4 路并行".
 QString connectionCountText(qsizetype spans);
 

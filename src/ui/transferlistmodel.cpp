@@ -95,6 +95,8 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
     case DownloadingRole:
         return item.status == TransferStatus::Downloading;
     case SpeedTextRole:
+        if (const std::optional<double> checked = m_manager ? m_manager->verifiedFraction(item.id) : std::nullopt)
+            return checksumProgressText(*checked);
         return formatRate(item.speedBytesPerSecond);
     case RemainingTextRole:
         return item.status == TransferStatus::Downloading ? remainingTimeText(item) : QString();
@@ -218,6 +220,9 @@ void TransferListModel::flushUpdates()
         // The segment bars read the manager's live counts, so they cannot be compared.
         if (showsSegments(m_items.at(row)) && !changed.contains(SegmentFractionsRole))
             changed << SegmentFractionsRole;
+        // Nor can the checksum check's progress.
+        if (m_manager && m_manager->verifiedFraction(m_items.at(row).id) && !changed.contains(SpeedTextRole))
+            changed << SpeedTextRole;
         if (changed.isEmpty())
             continue;
         if (changed.contains(FileNameRole))

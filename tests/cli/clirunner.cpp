@@ -25,7 +25,8 @@ CliHome::CliHome(Kind kind)
         return;
     m_path = m_home->path();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "GNOME_DESKTOP_SESSION_ID", "XDG_RUNTIME_DIR"})
+                             "GNOME_DESKTOP_SESSION_ID", "XDG_RUNTIME_DIR", "CURL_CA_BUNDLE", "SSL_CERT_FILE",
+                             "SSL_CERT_DIR", "http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
         m_environment.remove(QString::fromLatin1(name));
     const auto folder = [this](const char *name, const QString &sub) {
         const QString path = m_path + QLatin1Char('/') + sub;

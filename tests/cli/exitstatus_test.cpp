@@ -4,6 +4,7 @@
 #include "clirunner.h"
 #include "engine/partfile.h"
 #include "manager/filefault.h"
+#include "engine/checksum.h"
 #include "model/transfererror.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
@@ -106,6 +107,10 @@ TEST(ExitStatus, FailureMessagesMapToTheirKind)
         {"a wrong range", TransferError::invalidContentRange().errorDescription(), kServerRefused},
         {"a part cut short", TransferError::incompletePart().errorDescription(), kNetwork},
         {"an unsupported link", TransferError::unsupportedURL().errorDescription(), kFailed},
+        {"a checksum that does not match",
+         ChecksumCheck::mismatchMessage(ExpectedChecksum{QCryptographicHash::Md5, QByteArray(16, 'x')}, QByteArray(16, 'y'))
+             + QStringLiteral(" The downloaded data was deleted."),
+         kFailed},
         {"the merge could not write", describe(FileFault{FileFault::Operation::Write, path, ENOSPC}), kDisk},
         {"the folder could not be made", describe(FileFault{FileFault::Operation::CreateFolder, path, EACCES}), kDisk},
         {"the file could not be placed", describe(FileFault{FileFault::Operation::Move, path, EEXIST}), kDisk},

@@ -156,6 +156,8 @@ TEST(ListCodec, TransferChoicesRoundTripAndStayOptional)
     chosen.choices.folder = QStringLiteral("/srv/isos");
     chosen.choices.fileName = QStringLiteral("debian.iso");
     chosen.choices.connections = 4;
+    chosen.choices.checksum = QStringLiteral("sha-256=00ff");
+    chosen.choices.speedLimit = 512 * 1024;
     DownloadItem partly = fullRecord();
     partly.choices.minimumSegmentSizeMB = 5;
     const auto bytes = ListCodec::encode({ chosen, partly, minimalRecord() });

@@ -93,12 +93,13 @@ protected:
         url.setHost(host);
         request.url = url;
         request.inactivityTimeoutSeconds = 5;
-        request.proxy.mode = ProxySettings::Mode::Manual;
-        request.proxy.kind = ProxySettings::Kind::Socks5;
-        request.proxy.host = QStringLiteral("127.0.0.1");
-        request.proxy.port = proxy.port();
-        request.proxy.user = user;
-        request.proxy.password = password;
+        ProxySettings &settings = request.proxy.emplace();
+        settings.mode = ProxySettings::Mode::Manual;
+        settings.kind = ProxySettings::Kind::Socks5;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = proxy.port();
+        settings.user = user;
+        settings.password = password;
         return request;
     }
 
@@ -141,7 +142,7 @@ TEST_F(SocksProxyTest, NoProxyOverridesTheEnvironment)
     HttpRequest direct = request(QString(), QString());
     direct.proxy = ProxySettings();
     const FetchResult throughEnvironment = fetch(direct);
-    direct.proxy.mode = ProxySettings::Mode::None;
+    direct.proxy->mode = ProxySettings::Mode::None;
     const FetchResult withoutProxy = fetch(direct);
     qunsetenv("all_proxy");
     if (!noProxy.isNull())

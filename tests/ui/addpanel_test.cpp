@@ -106,6 +106,36 @@ TEST_F(AddPanelTest, PrimaryActionTakesTheFieldOrElseTheClipboard)
     }
 }
 
+TEST_F(AddPanelTest, AChecksumGoesWithItsOneLinkOrNothingIsAdded)
+{
+    const QString link = QString::fromLatin1(kClosedPort) + QStringLiteral("/c.iso");
+    const QString md5 = QStringLiteral("MD5=D41D8CD98F00B204E9800998ECF8427E");
+    struct Case
+    {
+        const char *question;
+        QString field;
+        QString checksum;
+        bool added;
+    } const kCases[] = {
+        {"a wrong checksum is refused", link, QStringLiteral("sha-256=12"), false},
+        {"a checksum with two links is refused", link + u'\n' + link + QStringLiteral("2"), md5, false},
+        {"one link takes it, written the usual way", link, md5, true},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.question);
+        ui::AlertState::of(manager.get())->clear();
+        setField(c.field);
+        view.setProperty("checksumText", c.checksum);
+        view.addURL();
+        EXPECT_EQ(manager->items().size(), c.added ? 1 : 0);
+        EXPECT_EQ(ui::AlertState::of(manager.get())->lastError().isEmpty(), c.added);
+        EXPECT_EQ(field().isEmpty(), c.added);
+        EXPECT_EQ(view.property("checksumText").toString().isEmpty(), c.added) << "kept for a correction";
+    }
+    ASSERT_EQ(manager->items().size(), 1);
+    EXPECT_EQ(manager->items().first().choices.checksum, QStringLiteral("md5=d41d8cd98f00b204e9800998ecf8427e"));
+}
+
 TEST_F(AddPanelTest, PasteHintInChinese)
 {
     LanguageScope chinese(QStringLiteral("zh-Hans"));

@@ -189,10 +189,10 @@ TEST(RowMenu, CommandsForEachStatus)
         TransferStatus status;
         QStringList commands;
     } kCases[] = {
-        {TransferStatus::Queued, {"copyLink", "pause", "cancel"}},
-        {TransferStatus::Downloading, {"copyLink", "pause", "cancel"}},
-        {TransferStatus::Paused, {"copyLink", "resume", "cancel"}},
-        {TransferStatus::Failed, {"copyLink", "retry", "cancel"}},
+        {TransferStatus::Queued, {"copyLink", "pause", "limitSpeed", "cancel"}},
+        {TransferStatus::Downloading, {"copyLink", "pause", "limitSpeed", "cancel"}},
+        {TransferStatus::Paused, {"copyLink", "resume", "limitSpeed", "changeLink", "cancel"}},
+        {TransferStatus::Failed, {"copyLink", "retry", "limitSpeed", "changeLink", "cancel"}},
         {TransferStatus::Completed, {"open", "reveal", "copyLink", "remove"}},
     };
     for (const Case &c : kCases) {

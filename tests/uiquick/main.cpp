@@ -1,5 +1,7 @@
 #include "manager/downloadmanager.h"
 #include "platform/paths.h"
+#include "platform/powercontrol.h"
+#include "ui/finishactionview.h"
 #include "support/manageraccess.h"
 #include "support/testenvironment.h"
 
@@ -16,6 +18,19 @@ Q_IMPORT_QML_PLUGIN(PelumbraPlugin)
 
 namespace {
 
+// Instead of logind: says yes and records what it was asked to do.
+class RecordingPower : public pelumbra::platform::PowerControl
+{
+public:
+    void query(Action, std::function<void(bool, const QString &)> answer) override { answer(true, QString()); }
+    void perform(Action action, std::function<void(const QString &)> answer) override
+    {
+        performed.append(action == Action::Suspend ? QStringLiteral("suspend") : QStringLiteral("power off"));
+        answer(QString());
+    }
+    QStringList performed;
+};
+
 // What the QML tests reach: the one manager over a list file with one queued transfer, and
 // that transfer's stored status.
 class TestBed : public QObject
@@ -24,6 +39,8 @@ class TestBed : public QObject
     Q_PROPERTY(pelumbra::DownloadManager *manager READ manager CONSTANT)
     Q_PROPERTY(QString firstStatus READ firstStatus NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // The power actions carried out ("suspend", "power off").
+    Q_PROPERTY(QStringList powerActions READ powerActions NOTIFY changed)
 
 public:
     TestBed()
@@ -43,11 +60,13 @@ public:
         m_manager = std::make_unique<pelumbra::DownloadManager>(services);
         if (!m_manager->items().isEmpty())
             m_first = m_manager->items().constFirst();
+        pelumbra::ui::usePowerControl(m_manager.get(), m_power);
         connect(m_manager.get(), &pelumbra::DownloadManager::itemsChanged, this, &TestBed::changed);
     }
 
     pelumbra::DownloadManager *manager() const { return m_manager.get(); }
     int count() const { return int(m_manager->items().size()); }
+    QStringList powerActions() const { return m_power->performed; }
     // A second, paused transfer for the tests that delete one (put straight into the list, so
     // the queue starts nothing).
     Q_INVOKABLE void addPaused(const QString &fileName)
@@ -90,6 +109,7 @@ signals:
 
 private:
     std::unique_ptr<pelumbra::DownloadManager> m_manager;
+    std::shared_ptr<RecordingPower> m_power = std::make_shared<RecordingPower>();
     pelumbra::DownloadItem m_first;
 };
 

@@ -63,4 +63,27 @@ TestCase {
         tryCompare(TestBed, "firstStatus", "paused", 2000)
         tryVerify(() => findChild(view, "rowButton_resume") !== null, 2000)
     }
+
+    function test_whenDownloadsFinishMenuCountsDownAndCanBeCancelled() {
+        const view = createView()
+        const button = findChild(view, "finishActionButton")
+        compare(button.text, "When Downloads Finish: Do Nothing")
+        mouseClick(button)
+        const menu = findChild(view, "finishMenu")
+        tryVerify(() => menu.opened, 2000)
+        mouseClick(findChild(view, "finishChoice2"))
+        compare(button.text, "When Downloads Finish: Suspend")
+        const notice = findChild(view, "finishNotice")
+        verify(!notice.visible, "nothing happens while a transfer waits")
+
+        // The last waiting transfer stops: the countdown begins.
+        TestBed.holdQueue()
+        tryVerify(() => notice.visible, 2000)
+        verify(findChild(view, "finishNoticeText").text.indexOf("This computer will suspend in") >= 0,
+               findChild(view, "finishNoticeText").text)
+        mouseClick(findChild(view, "finishCancelButton"))
+        verify(!notice.visible)
+        compare(button.text, "When Downloads Finish: Do Nothing", "a cancelled countdown ends the choice")
+        compare(TestBed.powerActions.length, 0)
+    }
 }

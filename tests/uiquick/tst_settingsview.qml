@@ -92,4 +92,43 @@ TestCase {
         TestBed.manager.setAutoResumeDownloads(before)
         compare(toggle.checked, before, "a change made elsewhere shows at once")
     }
+
+    function test_manualProxyIsTakenOrItsFaultShownAndTheMissingKeyringSaid() {
+        const view = createView()
+        const section = findChild(view, "proxySection")
+        const proxy = section.proxy
+        compare(proxy.modeIndex, 0, "the environment's proxy by default")
+        verify(!findChild(view, "proxyFields").visible)
+
+        findChild(view, "proxyModePicker").currentIndex = 2
+        verify(findChild(view, "proxyFields").visible)
+        findChild(view, "proxyKindPicker").currentIndex = 2
+        findChild(view, "proxyHostField").text = "127.0.0.1"
+        findChild(view, "proxyPortField").text = "99999"
+        findChild(view, "proxyUserField").text = "ann"
+        findChild(view, "proxyPasswordField").text = "s3cret"
+        mouseClick(findChild(view, "proxyApplyButton"))
+        compare(proxy.modeIndex, 0, "a wrong port changes nothing")
+        verify(findChild(view, "proxyProblem").visible)
+        verify(proxy.problem.indexOf("port") >= 0, proxy.problem)
+
+        findChild(view, "proxyPortField").text = "1080"
+        findChild(view, "proxyPasswordField").text = "s3cret"
+        mouseClick(findChild(view, "proxyApplyButton"))
+        compare(proxy.problem, "")
+        compare(proxy.modeIndex, 2)
+        compare(proxy.kindIndex, 2)
+        compare(proxy.host, "127.0.0.1")
+        compare(proxy.port, "1080")
+        compare(findChild(view, "proxyPasswordField").text, "", "the password leaves the field")
+        // The tests' session bus has no keyring: the window says the password is not kept.
+        tryVerify(() => findChild(view, "proxyKeyringProblem").visible, 20000)
+        verify(proxy.keyringProblem.indexOf("No keyring") === 0, proxy.keyringProblem)
+
+        findChild(view, "proxyModePicker").currentIndex = 1
+        proxy.apply(1, 0, "", "", "", "", true)
+        compare(proxy.modeIndex, 1)
+        proxy.apply(0, 0, "", "", "", "", true)
+        compare(proxy.modeIndex, 0)
+    }
 }

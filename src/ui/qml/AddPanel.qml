@@ -135,6 +135,30 @@ Rectangle {
         }
 
         RowLayout {
+            objectName: "checksumRow"
+            visible: moreOptions.checked
+            Layout.fillWidth: true
+            spacing: 8
+            Text {
+                text: panelModel.checksumLabel
+                font: Theme.caption
+                color: Theme.secondaryText
+            }
+            TextField {
+                id: checksumField
+                objectName: "checksumField"
+                Layout.fillWidth: true
+                text: root.view.checksumText
+                onTextChanged: if (text !== root.view.checksumText) root.view.checksumText = text
+                placeholderText: panelModel.checksumPlaceholder
+                font: Theme.caption
+                Accessible.name: panelModel.checksumLabel
+                Keys.onReturnPressed: root.view.addURL()
+                Keys.onEnterPressed: root.view.addURL()
+            }
+        }
+
+        RowLayout {
             Layout.fillWidth: true
             spacing: 6
 
@@ -149,6 +173,25 @@ Rectangle {
                 elide: Text.ElideRight
                 font: Theme.caption
                 color: Theme.tertiaryText
+            }
+            AbstractButton {
+                id: moreOptions
+                objectName: "moreOptionsButton"
+                checkable: true
+                focusPolicy: Qt.StrongFocus
+                implicitWidth: moreLabel.implicitWidth
+                implicitHeight: moreLabel.implicitHeight
+                text: panelModel.moreOptionsTitle
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: panelModel.moreOptionsTitle
+                Accessible.checked: checked
+                contentItem: Text {
+                    id: moreLabel
+                    text: (moreOptions.checked ? "\u25BE " : "\u25B8 ") + panelModel.moreOptionsTitle
+                    font: Theme.caption
+                    color: Theme.sky
+                }
+                background: FocusRing { shown: moreOptions.visualFocus; targetRadius: 4 }
             }
             Text {
                 objectName: "activeFiles"

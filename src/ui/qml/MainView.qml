@@ -42,9 +42,16 @@ Rectangle {
             spacing: 0
 
             TopBar {
+                id: topBar
                 Layout.fillWidth: true
                 view: viewState
                 onSettingsRequested: root.settingsRequested()
+            }
+
+            FinishNotice {
+                objectName: "finishNotice"
+                Layout.fillWidth: true
+                action: topBar.finishAction
             }
 
             Flickable {
@@ -90,6 +97,9 @@ Rectangle {
     }
     ConfirmDialog {
         confirmation: viewState.confirmation
+    }
+    RowInputDialog {
+        input: viewState.rowInput
     }
     PassingNotice {
         view: viewState

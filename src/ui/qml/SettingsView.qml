@@ -188,6 +188,33 @@ Item {
                 SettingsSlider { objectName: "connectionsGroup"; setting: settingsView.connections }
                 SettingsSlider { objectName: "segmentSizeGroup"; setting: settingsView.segmentSize }
                 SettingsSlider { objectName: "filesAtOnceGroup"; setting: settingsView.filesAtOnce }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Text {
+                        Layout.fillWidth: true
+                        text: settingsView.speedLimitTitle
+                        font: Theme.body
+                        color: Theme.primaryText
+                    }
+                    TextField {
+                        id: speedLimitField
+                        objectName: "speedLimitField"
+                        implicitWidth: 120
+                        text: settingsView.speedLimitText
+                        font: Theme.control
+                        Accessible.name: settingsView.speedLimitTitle
+                        Accessible.description: settingsView.speedLimitCaption
+                        onEditingFinished: settingsView.applySpeedLimit(text)
+                    }
+                }
+                SettingsCaption { text: settingsView.speedLimitCaption }
+                SettingsCaption {
+                    objectName: "speedLimitProblem"
+                    visible: text !== ""
+                    text: settingsView.speedLimitProblem
+                    color: Theme.amber
+                }
             }
 
             // Behaviour.
@@ -214,6 +241,11 @@ Item {
                     text: settingsView.notifyRefusal
                     color: Theme.amber
                 }
+            }
+
+            ProxySection {
+                objectName: "proxySection"
+                manager: root.manager
             }
 
             // P2P links.

@@ -8,7 +8,13 @@ Item {
     id: root
 
     required property MainViewState view
+    readonly property FinishActionView finishAction: finishActionView
     signal settingsRequested()
+
+    FinishActionView {
+        id: finishActionView
+        manager: root.view.manager
+    }
 
     implicitHeight: row.implicitHeight + 30
 
@@ -53,12 +59,70 @@ Item {
                     color: Theme.aqua
                 }
                 Text {
+                    objectName: "speedLimit"
+                    visible: text !== ""
+                    text: root.view.speedLimitText
+                    font: Theme.caption
+                    color: Theme.amber
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
                     objectName: "totalSpeed"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: qsTr("Total speed: %1").arg(text)
                     text: root.view.speedText
                     font: Theme.metricEmphasis
                     color: Theme.primaryText
+                }
+            }
+        }
+
+        Button {
+            id: finishButton
+            objectName: "finishActionButton"
+            flat: true
+            focusPolicy: Qt.StrongFocus
+            text: finishActionView.title + ": " + finishActionView.labels[finishActionView.choice]
+            font: Theme.caption
+            Accessible.name: text
+            onClicked: finishMenu.open()
+            contentItem: Text {
+                text: finishButton.text
+                font: Theme.caption
+                color: finishActionView.choice === 0 ? Theme.secondaryText : Theme.amber
+            }
+            Menu {
+                id: finishMenu
+                objectName: "finishMenu"
+                y: finishButton.height
+                MenuItem {
+                    objectName: "finishChoice0"
+                    text: finishActionView.labels[0]
+                    checkable: true
+                    checked: finishActionView.choice === 0
+                    onTriggered: finishActionView.choice = 0
+                }
+                MenuItem {
+                    objectName: "finishChoice1"
+                    text: finishActionView.labels[1]
+                    checkable: true
+                    checked: finishActionView.choice === 1
+                    onTriggered: finishActionView.choice = 1
+                }
+                MenuItem {
+                    objectName: "finishChoice2"
+                    text: finishActionView.labels[2]
+                    checkable: true
+                    checked: finishActionView.choice === 2
+                    onTriggered: finishActionView.choice = 2
+                }
+                MenuItem {
+                    objectName: "finishChoice3"
+                    text: finishActionView.labels[3]
+                    checkable: true
+                    checked: finishActionView.choice === 3
+                    onTriggered: finishActionView.choice = 3
                 }
             }
         }
