@@ -240,16 +240,42 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
 
 } // namespace
 
+std::optional<QByteArray> encodeRecord(const DownloadItem& item)
+{
+    // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
+    if (!std::isfinite(item.speedBytesPerSecond))
+        return std::nullopt;
+    return QJsonDocument(recordObject(item)).toJson(QJsonDocument::Compact);
+}
+
+QByteArray join(const QList<QByteArray>& records)
+{
+    qsizetype size = 2;
+    for (const QByteArray& record : records)
+        size += record.size() + 1;
+    QByteArray list;
+    list.reserve(size);
+    list += '[';
+    for (qsizetype n = 0; n < records.size(); ++n) {
+        if (n > 0)
+            list += ',';
+        list += records.at(n);
+    }
+    list += ']';
+    return list;
+}
+
 std::optional<QByteArray> encode(const QList<DownloadItem>& items)
 {
-    QJsonArray array;
+    QList<QByteArray> records;
+    records.reserve(items.size());
     for (const DownloadItem& item : items) {
-        // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
-        if (!std::isfinite(item.speedBytesPerSecond))
+        std::optional<QByteArray> record = encodeRecord(item);
+        if (!record)
             return std::nullopt;
-        array.append(recordObject(item));
+        records.append(std::move(*record));
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return join(records);
 }
 
 namespace {
