@@ -73,6 +73,7 @@ void TransferStore::insert(int row, const DownloadItem &item)
 {
     row = std::clamp(row, 0, int(m_items.size()));
     m_items.insert(row, item);
+    m_encoded.insert(row, QByteArray());
     emit itemInserted(row);
     emit itemsChanged();
 }
@@ -82,6 +83,7 @@ void TransferStore::update(int row, const DownloadItem &item)
     if (row < 0 || row >= m_items.size())
         return;
     m_items[row] = item;
+    m_encoded[row].clear();
     emit itemUpdated(row);
     emit itemsChanged();
 }
@@ -91,6 +93,7 @@ void TransferStore::removeAt(int row)
     if (row < 0 || row >= m_items.size())
         return;
     m_items.removeAt(row);
+    m_encoded.removeAt(row);
     emit itemRemoved(row);
     emit itemsChanged();
 }
@@ -98,6 +101,7 @@ void TransferStore::removeAt(int row)
 void TransferStore::reset(const QList<DownloadItem> &items)
 {
     m_items = items;
+    m_encoded = QList<QByteArray>(items.size());
     emit itemsReset();
     emit itemsChanged();
 }
@@ -144,12 +148,27 @@ void TransferStore::setAsideUnreadableList()
     qCWarning(lcListFile).noquote() << *m_readProblem;
 }
 
+std::optional<QByteArray> TransferStore::encodedList()
+{
+    // Only the records that changed since the last write are encoded again: a long list of
+    // finished transfers costs a copy, not a conversion, at each write.
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (!m_encoded.at(row).isEmpty())
+            continue;
+        std::optional<QByteArray> record = ListCodec::encodeRecord(m_items.at(row));
+        if (!record)
+            return std::nullopt;
+        m_encoded[row] = std::move(*record);
+    }
+    return ListCodec::join(m_encoded);
+}
+
 bool TransferStore::persist()
 {
     m_laterWrite.stop();
     if (m_holdWrites)
         return false;
-    const std::optional<QByteArray> bytes = ListCodec::encode(m_items);
+    const std::optional<QByteArray> bytes = encodedList();
     if (!bytes) {
         qCWarning(lcListFile) << "list not written: a record holds a speed that is not finite";
         return false;

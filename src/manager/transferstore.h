@@ -63,9 +63,12 @@ signals:
 
 private:
     void setAsideUnreadableList();
+    std::optional<QByteArray> encodedList();
 
     QString m_listPath;
     QList<DownloadItem> m_items;
+    // Each record's text in the list file as last written, empty when it changed since.
+    QList<QByteArray> m_encoded;
     std::optional<QString> m_readProblem;
     // Set when the stored list could not be opened: it is the user's, and it stays as it is.
     bool m_holdWrites = false;
