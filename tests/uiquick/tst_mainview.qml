@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Pelumbra
 import PelumbraTest
@@ -85,5 +86,41 @@ TestCase {
         verify(!notice.visible)
         compare(button.text, "When Downloads Finish: Do Nothing", "a cancelled countdown ends the choice")
         compare(TestBed.powerActions.length, 0)
+    }
+
+    function test_rowMenuAsksForASpeedLimitAndANewLink() {
+        TestBed.addPaused("archive.zip")
+        const view = createView()
+        const input = view.view.rowInput
+        const overlay = view.Overlay.overlay
+        // The first row (the paused transfer) shows its menu from the menu key.
+        const openMenu = () => {
+            const row = findChild(view, "transferRow")
+            verify(row)
+            row.forceActiveFocus()
+            keyClick(Qt.Key_Menu)
+            tryVerify(() => findChild(overlay, "rowMenu_limitSpeed") !== null, 2000)
+        }
+        openMenu()
+        mouseClick(findChild(overlay, "rowMenu_limitSpeed"))
+        tryVerify(() => input.shown, 2000)
+        compare(input.title, "Limit Speed")
+        compare(input.text, "", "no limit yet")
+        verify(!input.submit("fast"))
+        verify(input.problem !== "", "a text that is no rate is refused with its reason")
+        verify(input.shown)
+        verify(input.submit("512K"))
+        verify(!input.shown)
+        compare(findChild(view, "speedLimit").text, "Speed limits on")
+
+        openMenu()
+        mouseClick(findChild(overlay, "rowMenu_changeLink"))
+        tryVerify(() => input.shown, 2000)
+        compare(input.title, "Change Link")
+        compare(input.text, "http://127.0.0.1:1/archive.zip")
+        verify(!input.submit("ftp://127.0.0.1/archive.zip"))
+        verify(input.problem.indexOf("not an HTTP or HTTPS link") >= 0, input.problem)
+        input.dismiss()
+        verify(!input.shown)
     }
 }

@@ -131,4 +131,27 @@ TestCase {
         proxy.apply(0, 0, "", "", "", "", true)
         compare(proxy.modeIndex, 0)
     }
+
+    function test_totalSpeedLimitIsOffByDefaultAndTakesARate() {
+        const view = createView()
+        const field = findChild(view, "speedLimitField")
+        compare(field.text, "", "off by default")
+        compare(TestBed.manager.totalSpeedLimit, 0)
+
+        field.forceActiveFocus()
+        field.text = "fast"
+        field.editingFinished()
+        verify(findChild(view, "speedLimitProblem").visible)
+        compare(TestBed.manager.totalSpeedLimit, 0)
+
+        field.text = "2M"
+        field.editingFinished()
+        compare(TestBed.manager.totalSpeedLimit, 2 * 1024 * 1024)
+        verify(!findChild(view, "speedLimitProblem").visible)
+        compare(field.text, "2M")
+
+        field.text = ""
+        field.editingFinished()
+        compare(TestBed.manager.totalSpeedLimit, 0)
+    }
 }
