@@ -1,0 +1,218 @@
+#include "owner/engineservice.h"
+
+#include "ipc/engineaddress.h"
+#include "ipc/protocol.h"
+#include "manager/downloadmanager.h"
+#include "model/listcodec.h"
+#include "owner/engineserver.h"
+#include "platform/language.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace pelumbra::owner {
+
+namespace {
+
+// Progress reaches followers at most this often.
+constexpr int kFollowIntervalMs = 250;
+
+QString typeOf(const QJsonObject &message)
+{
+    return message.value(QStringLiteral("type")).toString();
+}
+
+// An unfinished transfer of the list with this link, the one nearest the top.
+std::optional<QUuid> unfinishedTransfer(const DownloadManager &manager, const QString &link)
+{
+    const QString text = link.trimmed();
+    const QUrl url(text);
+    for (const DownloadItem &item : manager.items()) {
+        if (item.status != TransferStatus::Completed && (item.sourceURL == text || (url.isValid() && QUrl(item.sourceURL) == url)))
+            return item.id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+EngineService::EngineService(DownloadManager &manager, QObject *parent)
+    : QObject(parent),
+      m_manager(manager),
+      m_server(new EngineServer([this](EngineConnection *c, const QJsonObject &r) { handle(c, r); }, this))
+{
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(kFollowIntervalMs);
+    connect(&m_followTimer, &QTimer::timeout, this, &EngineService::sendToFollowers);
+    const auto changed = [this](int row) {
+        if (m_followers.isEmpty() || row < 0 || row >= m_manager.items().size())
+            return;
+        m_changed.insert(m_manager.items().at(row).id);
+        if (!m_followTimer.isActive())
+            m_followTimer.start();
+    };
+    connect(&m_manager, &DownloadManager::itemUpdated, this, changed);
+    connect(&m_manager, &DownloadManager::itemInserted, this, changed);
+    // A removed transfer is simply missing from the next answer.
+    connect(&m_manager, &DownloadManager::itemRemoved, this, [this] {
+        m_changed.insert(QUuid());
+        if (!m_followers.isEmpty() && !m_followTimer.isActive())
+            m_followTimer.start();
+    });
+    connect(&m_manager, &DownloadManager::itemsReset, this, [this] {
+        m_changed.insert(QUuid());
+        if (!m_followers.isEmpty() && !m_followTimer.isActive())
+            m_followTimer.start();
+    });
+}
+
+EngineService::~EngineService() = default;
+
+bool EngineService::listen(const QString &path)
+{
+    QString chosen = path;
+    if (chosen.isEmpty()) {
+        const std::optional<QString> address = ipc::engineSocketPath(&m_error);
+        if (!address)
+            return false;
+        chosen = *address;
+    }
+    if (!m_server->listen(chosen)) {
+        m_error = m_server->error();
+        return false;
+    }
+    return true;
+}
+
+QString EngineService::path() const
+{
+    return m_server->path();
+}
+
+void EngineService::handle(EngineConnection *connection, const QJsonObject &request)
+{
+    const QString type = typeOf(request);
+    QString error;
+    if (type == QLatin1String("hello")) {
+        QJsonObject answer = ipc::message(QStringLiteral("owner"));
+        answer.insert(QStringLiteral("program"), QCoreApplication::applicationName());
+        answer.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
+        connection->send(answer);
+        return;
+    }
+    if (type == QLatin1String("add")) {
+        const QJsonObject answer = added(request, &error);
+        if (error.isEmpty()) {
+            connection->send(answer);
+            if (request.value(QStringLiteral("raise")).toBool())
+                emit raiseRequested();
+            return;
+        }
+    } else if (type == QLatin1String("list")) {
+        connection->send(itemsAnswer(nullptr));
+        return;
+    } else if (type == QLatin1String("follow")) {
+        follow(connection, request, &error);
+        if (error.isEmpty())
+            return;
+    } else {
+        error = translate("EngineService", "Unknown request \"%1\".").arg(type.left(40));
+    }
+    connection->send(ipc::errorMessage(error));
+}
+
+QJsonObject EngineService::added(const QJsonObject &request, QString *error)
+{
+    const QJsonValue linksValue = request.value(QStringLiteral("links"));
+    const QJsonArray links = linksValue.toArray();
+    if (!linksValue.isArray() || links.size() > kMaxLinksPerRequest) {
+        *error = translate("EngineService", "A request to add links needs a list of at most %1 links.").arg(kMaxLinksPerRequest);
+        return {};
+    }
+    for (const QJsonValue &link : links) {
+        if (!link.isObject() || !link.toObject().value(QStringLiteral("url")).isString()) {
+            *error = translate("EngineService", "Each link to add needs its \"url\" as text.");
+            return {};
+        }
+    }
+    const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
+    QJsonArray results;
+    for (const QJsonValue &value : links) {
+        const QString url = value.toObject().value(QStringLiteral("url")).toString();
+        QJsonObject result;
+        if (const std::optional<QUuid> existing = resumeUnfinished ? unfinishedTransfer(m_manager, url) : std::nullopt) {
+            m_manager.resume(*existing);
+            result.insert(QStringLiteral("id"), uuidText(*existing));
+            result.insert(QStringLiteral("resumed"), true);
+            results.append(result);
+            continue;
+        }
+        const qsizetype before = m_manager.items().size();
+        // The manager tells the outcome of a link it did not queue as a message.
+        UserMessage outcome;
+        const QMetaObject::Connection listening = connect(
+            &m_manager, &DownloadManager::userMessage, this, [&outcome](const UserMessage &message) { outcome = message; });
+        m_manager.add(url);
+        disconnect(listening);
+        if (m_manager.items().size() > before)
+            result.insert(QStringLiteral("id"), uuidText(m_manager.items().first().id));
+        else if (outcome.kind == UserMessage::Kind::Error)
+            result.insert(QStringLiteral("error"), outcome.text);
+        else if (outcome.kind == UserMessage::Kind::Info)
+            result.insert(QStringLiteral("info"), outcome.text);
+        else
+            result.insert(QStringLiteral("handedOff"), true); // a client being started reports later
+        results.append(result);
+    }
+    QJsonObject answer = ipc::message(QStringLiteral("added"));
+    answer.insert(QStringLiteral("results"), results);
+    return answer;
+}
+
+QJsonObject EngineService::itemsAnswer(const QSet<QUuid> *only) const
+{
+    QList<DownloadItem> items;
+    for (const DownloadItem &item : m_manager.items()) {
+        if (!only || only->contains(item.id))
+            items.append(item);
+    }
+    // The records as the list file has them; a speed that is not finite is shown as none.
+    for (DownloadItem &item : items) {
+        if (!std::isfinite(item.speedBytesPerSecond))
+            item.speedBytesPerSecond = 0;
+    }
+    QJsonObject answer = ipc::message(QStringLiteral("items"));
+    answer.insert(QStringLiteral("items"), QJsonDocument::fromJson(ListCodec::encode(items).value_or("[]")).array());
+    return answer;
+}
+
+void EngineService::follow(EngineConnection *connection, const QJsonObject &request, QString *error)
+{
+    QSet<QUuid> ids;
+    for (const QJsonValue &value : request.value(QStringLiteral("ids")).toArray()) {
+        const QUuid id = QUuid::fromString(value.toString());
+        if (id.isNull()) {
+            *error = translate("EngineService", "A request to follow transfers needs their ids.");
+            return;
+        }
+        ids.insert(id);
+    }
+    m_followers.insert(connection, ids);
+    connect(connection, &EngineConnection::closed, this, [this, connection] { m_followers.remove(connection); },
+            Qt::UniqueConnection);
+    connection->send(itemsAnswer(&ids));
+}
+
+void EngineService::sendToFollowers()
+{
+    const QSet<QUuid> changed = std::exchange(m_changed, {});
+    const bool anyRemoved = changed.contains(QUuid());
+    for (auto it = m_followers.cbegin(); it != m_followers.cend(); ++it) {
+        if (anyRemoved || it.value().intersects(changed))
+            it.key()->send(itemsAnswer(&it.value()));
+    }
+}
+
+} // namespace pelumbra::owner
