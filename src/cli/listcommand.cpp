@@ -3,6 +3,7 @@
 //     6F1C2A3B  Paused     1.2 kB / 5 kB  https://host/movie.mkv
 //     0A2B4C6D  Completed  42 B           /home/me/Downloads/done.pdf
 // A finished transfer shows its file, any other its link. --json gives the same for scripts.
+// While another Pelumbra program owns the engine, that program's live list is shown.
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/exitstatus.h"
@@ -77,10 +78,13 @@ int runList(const CommandLine &line)
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     const DownloadManager manager(services);
-    const QList<DownloadItem> &items = manager.items();
-    OutputStream &out = standardOutput();
+    return printList(manager.items(), line.json);
+}
 
-    if (line.json) {
+int printList(const QList<DownloadItem> &items, bool json)
+{
+    OutputStream &out = standardOutput();
+    if (json) {
         QJsonArray array;
         for (const DownloadItem &item : items)
             array.append(jsonRecord(item));

@@ -30,7 +30,7 @@ struct EngineClaim
 // Takes the lock, or else connects to its holder. An owner that has just taken the lock may
 // not listen yet, and one that has just died leaves its lock behind: both are tried again
 // until `waitMs` runs out. The lock decides, so two processes starting at once never both own.
-EngineClaim claimEngine(platform::InstanceLock &lock, int waitMs = 10000);
+EngineClaim claimEngine(platform::InstanceLock &lock, int waitMs = 3000);
 
 // The greeting exchanged first on every client connection.
 QJsonObject helloRequest();

@@ -2,15 +2,14 @@
 
 #include "ipc/engineaddress.h"
 #include "ipc/protocol.h"
+#include "ipc/remoteitems.h"
 #include "manager/downloadmanager.h"
 #include "model/listcodec.h"
 #include "owner/engineserver.h"
 #include "platform/language.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-
-#include <cmath>
+#include <QJsonArray>
 
 namespace pelumbra::owner {
 
@@ -22,18 +21,6 @@ constexpr int kFollowIntervalMs = 250;
 QString typeOf(const QJsonObject &message)
 {
     return message.value(QStringLiteral("type")).toString();
-}
-
-// An unfinished transfer of the list with this link, the one nearest the top.
-std::optional<QUuid> unfinishedTransfer(const DownloadManager &manager, const QString &link)
-{
-    const QString text = link.trimmed();
-    const QUrl url(text);
-    for (const DownloadItem &item : manager.items()) {
-        if (item.status != TransferStatus::Completed && (item.sourceURL == text || (url.isValid() && QUrl(item.sourceURL) == url)))
-            return item.id;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -131,41 +118,64 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
         *error = translate("EngineService", "A request to add links needs a list of at most %1 links.").arg(kMaxLinksPerRequest);
         return {};
     }
+    QList<TransferChoices> choices;
     for (const QJsonValue &link : links) {
         if (!link.isObject() || !link.toObject().value(QStringLiteral("url")).isString()) {
             *error = translate("EngineService", "Each link to add needs its \"url\" as text.");
             return {};
         }
+        const QJsonValue given = link.toObject().value(QStringLiteral("choices"));
+        const std::optional<TransferChoices> read = given.isUndefined() ? TransferChoices() : ListCodec::decodeChoices(given.toObject());
+        if (!read || !(given.isUndefined() || given.isObject())) {
+            *error = translate("EngineService", "A link's \"choices\" do not fit: folder and file name as text, numbers as numbers.");
+            return {};
+        }
+        choices.append(*read);
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
+
+    // Nothing starts before every link is in, so the queue takes them in the order given.
+    const bool held = m_manager.queueHeld();
+    m_manager.holdQueue(true);
     QJsonArray results;
-    for (const QJsonValue &value : links) {
-        const QString url = value.toObject().value(QStringLiteral("url")).toString();
+    int row = 0;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString url = links.at(i).toObject().value(QStringLiteral("url")).toString();
         QJsonObject result;
-        if (const std::optional<QUuid> existing = resumeUnfinished ? unfinishedTransfer(m_manager, url) : std::nullopt) {
-            m_manager.resume(*existing);
-            result.insert(QStringLiteral("id"), uuidText(*existing));
-            result.insert(QStringLiteral("resumed"), true);
-            results.append(result);
-            continue;
+        const std::optional<QUuid> id = resumeUnfinished ? m_manager.takeLink(url, choices.at(i), row)
+                                                         : m_manager.addTransfer(url, choices.at(i), row);
+        if (id) {
+            ++row;
+            result.insert(QStringLiteral("id"), uuidText(*id));
+        } else {
+            // Not a direct link: the manager hands it to its client or refuses it, and says so.
+            UserMessage outcome;
+            const QMetaObject::Connection listening = connect(
+                &m_manager, &DownloadManager::userMessage, this, [&outcome](const UserMessage &message) { outcome = message; });
+            m_manager.add(url);
+            disconnect(listening);
+            if (outcome.kind == UserMessage::Kind::Error)
+                result.insert(QStringLiteral("error"), outcome.text);
+            else if (outcome.kind == UserMessage::Kind::Info)
+                result.insert(QStringLiteral("info"), outcome.text);
+            else
+                result.insert(QStringLiteral("handedOff"), true); // a client being started reports later
         }
-        const qsizetype before = m_manager.items().size();
-        // The manager tells the outcome of a link it did not queue as a message.
-        UserMessage outcome;
-        const QMetaObject::Connection listening = connect(
-            &m_manager, &DownloadManager::userMessage, this, [&outcome](const UserMessage &message) { outcome = message; });
-        m_manager.add(url);
-        disconnect(listening);
-        if (m_manager.items().size() > before)
-            result.insert(QStringLiteral("id"), uuidText(m_manager.items().first().id));
-        else if (outcome.kind == UserMessage::Kind::Error)
-            result.insert(QStringLiteral("error"), outcome.text);
-        else if (outcome.kind == UserMessage::Kind::Info)
-            result.insert(QStringLiteral("info"), outcome.text);
-        else
-            result.insert(QStringLiteral("handedOff"), true); // a client being started reports later
         results.append(result);
     }
+    if (request.value(QStringLiteral("resumeAll")).toBool()) {
+        QList<QUuid> stopped;
+        for (const DownloadItem &item : m_manager.items()) {
+            if (item.status == TransferStatus::Paused || item.status == TransferStatus::Failed)
+                stopped.append(item.id);
+        }
+        for (const QUuid &id : std::as_const(stopped)) {
+            m_manager.resume(id);
+            results.append(QJsonObject{{QStringLiteral("id"), uuidText(id)}});
+        }
+    }
+    m_manager.holdQueue(held);
+
     QJsonObject answer = ipc::message(QStringLiteral("added"));
     answer.insert(QStringLiteral("results"), results);
     return answer;
@@ -178,13 +188,14 @@ QJsonObject EngineService::itemsAnswer(const QSet<QUuid> *only) const
         if (!only || only->contains(item.id))
             items.append(item);
     }
-    // The records as the list file has them; a speed that is not finite is shown as none.
-    for (DownloadItem &item : items) {
-        if (!std::isfinite(item.speedBytesPerSecond))
-            item.speedBytesPerSecond = 0;
-    }
     QJsonObject answer = ipc::message(QStringLiteral("items"));
-    answer.insert(QStringLiteral("items"), QJsonDocument::fromJson(ListCodec::encode(items).value_or("[]")).array());
+    answer.insert(QStringLiteral("items"), ipc::itemsArray(items));
+    QJsonArray joining;
+    for (const DownloadItem &item : std::as_const(items)) {
+        if (m_manager.isJoining(item.id))
+            joining.append(uuidText(item.id));
+    }
+    answer.insert(QStringLiteral("joining"), joining);
     return answer;
 }
 
@@ -199,9 +210,9 @@ void EngineService::follow(EngineConnection *connection, const QJsonObject &requ
         }
         ids.insert(id);
     }
+    if (!m_followers.contains(connection))
+        connect(connection, &EngineConnection::closed, this, [this, connection] { m_followers.remove(connection); });
     m_followers.insert(connection, ids);
-    connect(connection, &EngineConnection::closed, this, [this, connection] { m_followers.remove(connection); },
-            Qt::UniqueConnection);
     connection->send(itemsAnswer(&ids));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -22,11 +21,15 @@ class EngineServer;
 // (main thread). Requests and answers:
 //
 //   hello                      -> owner  {"program", "pid"}
-//   add {"links": [{"url", "referrer", "userAgent", "cookies"}], "resumeUnfinished", "raise"}
+//   add {"links": [{"url", "choices", "referrer", "userAgent", "cookies"}], "resumeUnfinished",
+//        "resumeAll", "raise"}
 //                              -> added  {"results": [{"id"} | {"error"} | {"info"} | {"handedOff"}]}
-//   list                       -> items  {"items": [records as in the list file]}
+//   list                       -> items  {"items": [records as in the list file], "joining": [ids]}
 //   follow {"ids": [...]}      -> items  now, and again after each change of those transfers
 //
+// Links are taken in the order given, ahead of the queue; with "resumeUnfinished" a link whose
+// transfer is unfinished resumes it instead of adding a copy, and "resumeAll" resumes every
+// paused or failed transfer too (pelumbra-cli --resume).
 // A request that does not fit is answered with {"type": "error", "error": text}.
 class EngineService : public QObject
 {

@@ -118,6 +118,23 @@ TEST_F(EngineServiceTest, FollowerHearsOfChangesToItsTransfers)
     EXPECT_EQ(later.value(QStringLiteral("type")).toString(), QStringLiteral("items"));
 }
 
+TEST_F(EngineServiceTest, FollowerThatLeavesIsForgotten)
+{
+    manager->add(QString::fromLatin1(kClosedPort) + QStringLiteral("/left.bin"));
+    const QUuid id = manager->items().first().id;
+    auto *client = &connected();
+    QJsonObject follow = ipc::message(QStringLiteral("follow"));
+    follow.insert(QStringLiteral("ids"), QJsonArray{uuidText(id)});
+    ask(*client, follow);
+    ask(*client, follow); // asked twice on one connection
+    delete client;
+    QTest::qWait(100); // the owner notices the closed connection
+    manager->pause(id);
+    manager->resume(id);
+    QTest::qWait(600); // a change is sent to followers after 250 ms: nobody is left to send it to
+    EXPECT_EQ(manager->items().size(), 1);
+}
+
 TEST_F(EngineServiceTest, RequestsThatDoNotFitAreAnsweredWithAnError)
 {
     struct Case

@@ -1,5 +1,6 @@
 // A Pelumbra program reduced to its claim on the engine, for the tests of two processes:
-// prints "owner <pid>" and serves until killed, or "client <owner's pid>" and exits.
+// prints "owner <pid>" and serves until killed, or "client <owner's pid>" and exits. With
+// "--ask" it only asks who owns the engine: "nobody" when it could take the lock itself.
 #include "ipc/engineclaim.h"
 #include "manager/downloadmanager.h"
 #include "owner/engineservice.h"
@@ -17,6 +18,10 @@ int main(int argc, char *argv[])
     const pelumbra::ipc::EngineClaim claim = pelumbra::ipc::claimEngine(lock);
     if (claim.role == pelumbra::ipc::EngineClaim::Role::Client) {
         out << "client " << claim.owner.value(QStringLiteral("pid")).toInteger() << Qt::endl;
+        return 0;
+    }
+    if (claim.role == pelumbra::ipc::EngineClaim::Role::Owner && app.arguments().contains(QStringLiteral("--ask"))) {
+        out << "nobody" << Qt::endl;
         return 0;
     }
     if (claim.role != pelumbra::ipc::EngineClaim::Role::Owner) {
