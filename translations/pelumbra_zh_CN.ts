@@ -51,6 +51,41 @@
     </message>
 </context>
 <context>
+    <name>BrowserIntegration</name>
+    <message>
+        <source>pelumbra-native-host was not found; install Pelumbra completely first.</source>
+        <translation>未找到 pelumbra-native-host；请先完整安装 Pelumbra。</translation>
+    </message>
+    <message>
+        <source>%1: set up (%2)</source>
+        <translation>%1：已设置（%2）</translation>
+    </message>
+    <message>
+        <source>%1: could not write %2: %3</source>
+        <translation>%1：无法写入 %2：%3</translation>
+    </message>
+    <message>
+        <source>Browser Integration</source>
+        <translation>浏览器集成</translation>
+    </message>
+    <message>
+        <source>With the Pelumbra extension in Chromium or Firefox, downloads above the size you choose there and links from the menu &quot;Download with Pelumbra&quot; come here, with the site&apos;s cookies.</source>
+        <translation>在 Chromium 或 Firefox 中安装 Pelumbra 扩展后，超过你在扩展中设定大小的下载，以及通过菜单“使用 Pelumbra 下载”的链接，会连同网站的 Cookie 一起交给这里。</translation>
+    </message>
+    <message>
+        <source>Set Up Browsers</source>
+        <translation>设置浏览器</translation>
+    </message>
+    <message>
+        <source>%1: set up</source>
+        <translation>%1：已设置</translation>
+    </message>
+    <message>
+        <source>%1: not set up</source>
+        <translation>%1：未设置</translation>
+    </message>
+</context>
+<context>
     <name>Checksum</name>
     <message>
         <source>“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…</source>
@@ -335,6 +370,10 @@
     <message>
         <source>A request to follow transfers needs their ids.</source>
         <translation>跟踪传输的请求需要提供它们的 ID。</translation>
+    </message>
+    <message>
+        <source>The link&apos;s &quot;%1&quot; must be text on one line.</source>
+        <translation>链接的“%1”必须是单行文本。</translation>
     </message>
 </context>
 <context>
@@ -684,6 +723,57 @@
     <message>
         <source>OK</source>
         <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>NativeHost</name>
+    <message>
+        <source>The browser&apos;s message ended early.</source>
+        <translation>浏览器的消息提前结束。</translation>
+    </message>
+    <message>
+        <source>The browser&apos;s message is too long (%1 bytes; at most %2 are accepted).</source>
+        <translation>浏览器的消息太长（%1 字节；最多接受 %2 字节）。</translation>
+    </message>
+    <message>
+        <source>The browser&apos;s message is not a JSON object.</source>
+        <translation>浏览器的消息不是 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Pelumbra only takes download requests from the browser.</source>
+        <translation>Pelumbra 只接受浏览器的下载请求。</translation>
+    </message>
+    <message>
+        <source>Pelumbra downloads http and https links only; the browser keeps this one.</source>
+        <translation>Pelumbra 只下载 http 和 https 链接；此链接仍由浏览器处理。</translation>
+    </message>
+    <message>
+        <source>The browser sent &quot;%1&quot; in a form Pelumbra does not read.</source>
+        <translation>浏览器发送的“%1”格式无法被 Pelumbra 读取。</translation>
+    </message>
+    <message>
+        <source>Pelumbra did not take the link.</source>
+        <translation>Pelumbra 没有接收该链接。</translation>
+    </message>
+    <message>
+        <source>Pelumbra was started but did not answer in time. Is a graphical session running?</source>
+        <translation>Pelumbra 已启动，但未能及时应答。图形会话是否在运行？</translation>
+    </message>
+    <message>
+        <source>Pelumbra is not running and the pelumbra program was not found.</source>
+        <translation>Pelumbra 未在运行，且找不到 pelumbra 程序。</translation>
+    </message>
+    <message>
+        <source>Pelumbra is not running and could not be started: %1</source>
+        <translation>Pelumbra 未在运行，且无法启动：%1</translation>
+    </message>
+    <message>
+        <source>Pelumbra does not take requests from %1.</source>
+        <translation>Pelumbra 不接受来自 %1 的请求。</translation>
+    </message>
+    <message>
+        <source>an unknown program</source>
+        <translation>未知程序</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@ public:
     std::optional<QString> lastModified;
     std::function<void(qint64)> onProgress;
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
+    platform::HttpHeaders extraHeaders;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
@@ -93,6 +94,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.url = url;
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
     request.headers = { { "Accept-Encoding", "identity" } };
+    request.headers += extraHeaders;
     if (useRange) {
         if (!lastByte()) {
             // An open-ended span cannot be asked for as a closed range without the file's size.
@@ -245,6 +247,11 @@ SegmentWorker::~SegmentWorker() = default;
 void SegmentWorker::setInactivityTimeout(int seconds)
 {
     m_state->inactivityTimeoutSeconds = seconds;
+}
+
+void SegmentWorker::setExtraHeaders(const platform::HttpHeaders &headers)
+{
+    m_state->extraHeaders = headers;
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

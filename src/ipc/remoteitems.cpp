@@ -11,6 +11,7 @@ namespace pelumbra::ipc {
 QJsonArray itemsArray(QList<DownloadItem> items)
 {
     for (DownloadItem &item : items) {
+        item.site = SiteRequest();
         // A speed that is not finite cannot be written: shown as none.
         if (!std::isfinite(item.speedBytesPerSecond))
             item.speedBytesPerSecond = 0;

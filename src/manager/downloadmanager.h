@@ -164,7 +164,10 @@ public:
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
     // and writes the list, but starts nothing: the caller pumps the queue (releasing a hold,
     // or a setter that pumps). None, with nothing changed, for any other text.
-    std::optional<QUuid> addTransfer(const QString &text, const TransferChoices &choices, int row);
+    // A link a browser handed over comes with what the browser sends to the site (`site`):
+    // the transfer keeps it and sends it with each of its requests.
+    std::optional<QUuid> addTransfer(const QString &text, const TransferChoices &choices, int row,
+                                     const SiteRequest &site = {});
     // Like addTransfer, but a link whose transfer is unfinished (paused, failed, queued or
     // interrupted) gets no copy: that transfer is given `choices` over its own, moved to `row`
     // and resumed (so the same command run again continues from the bytes on disk).

@@ -14,9 +14,10 @@
 
 namespace pelumbra {
 
-std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row)
+std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row,
+                                                  const SiteRequest &site)
 {
-    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices);
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices, site);
     const auto *item = std::get_if<DownloadItem>(&outcome);
     if (!item)
         return std::nullopt;

@@ -56,6 +56,12 @@ QJsonObject recordObject(const DownloadItem& item)
     // A newer key: readers that do not know it ignore it, and a record without it has no choices.
     if (!item.choices.isEmpty())
         object.insert(QStringLiteral("choices"), encodeChoices(item.choices));
+    // Kept for a resume; the list file is readable by its owner only.
+    for (const auto &[key, value] : {std::pair{"referrer", &item.site.referrer}, {"userAgent", &item.site.userAgent},
+                                     {"cookies", &item.site.cookies}}) {
+        if (!value->isEmpty())
+            object.insert(QLatin1String(key), *value);
+    }
     return object;
 }
 
@@ -185,6 +191,10 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
     item.connectionCount = reader.integer("connectionCount");
     item.errorMessage = reader.optionalString("errorMessage");
     const std::optional<QJsonObject> choices = reader.optionalObject("choices");
+    // Optional keys: lists written before they existed read as they were.
+    item.site.referrer = reader.optionalString("referrer").value_or(QString());
+    item.site.userAgent = reader.optionalString("userAgent").value_or(QString());
+    item.site.cookies = reader.optionalString("cookies").value_or(QString());
     if (!reader.ok() || !id || !status)
         return std::nullopt;
     if (choices) {

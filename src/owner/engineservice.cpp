@@ -1,5 +1,6 @@
 #include "owner/engineservice.h"
 
+#include "engine/headeroption.h"
 #include "ipc/engineaddress.h"
 #include "ipc/protocol.h"
 #include "ipc/remoteitems.h"
@@ -118,19 +119,35 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
         *error = translate("EngineService", "A request to add links needs a list of at most %1 links.").arg(kMaxLinksPerRequest);
         return {};
     }
-    QList<TransferChoices> choices;
+    // Each link's own choices (pelumbra-cli's options) and what its site was sent (a browser's).
+    struct Wanted
+    {
+        TransferChoices choices;
+        SiteRequest site;
+    };
+    QList<Wanted> wanted;
     for (const QJsonValue &link : links) {
-        if (!link.isObject() || !link.toObject().value(QStringLiteral("url")).isString()) {
+        const QJsonObject object = link.toObject();
+        if (!link.isObject() || !object.value(QStringLiteral("url")).isString()) {
             *error = translate("EngineService", "Each link to add needs its \"url\" as text.");
             return {};
         }
-        const QJsonValue given = link.toObject().value(QStringLiteral("choices"));
-        const std::optional<TransferChoices> read = given.isUndefined() ? TransferChoices() : ListCodec::decodeChoices(given.toObject());
-        if (!read || !(given.isUndefined() || given.isObject())) {
+        const QJsonValue given = object.value(QStringLiteral("choices"));
+        const std::optional<TransferChoices> choices = given.isUndefined() ? TransferChoices() : ListCodec::decodeChoices(given.toObject());
+        if (!choices || !(given.isUndefined() || given.isObject())) {
             *error = translate("EngineService", "A link's \"choices\" do not fit: folder and file name as text, numbers as numbers.");
             return {};
         }
-        choices.append(*read);
+        for (const char *key : {"referrer", "userAgent", "cookies"}) {
+            const QJsonValue value = object.value(QLatin1String(key));
+            if (!value.isUndefined() && !value.isNull() && (!value.isString() || !isHeaderValue(value.toString()))) {
+                *error = translate("EngineService", "The link's \"%1\" must be text on one line.").arg(QLatin1String(key));
+                return {};
+            }
+        }
+        wanted.append({*choices, SiteRequest{object.value(QStringLiteral("referrer")).toString(),
+                                             object.value(QStringLiteral("userAgent")).toString(),
+                                             object.value(QStringLiteral("cookies")).toString()}});
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
 
@@ -142,8 +159,8 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString url = links.at(i).toObject().value(QStringLiteral("url")).toString();
         QJsonObject result;
-        const std::optional<QUuid> id = resumeUnfinished ? m_manager.takeLink(url, choices.at(i), row)
-                                                         : m_manager.addTransfer(url, choices.at(i), row);
+        const std::optional<QUuid> id = resumeUnfinished ? m_manager.takeLink(url, wanted.at(i).choices, row)
+                                                         : m_manager.addTransfer(url, wanted.at(i).choices, row, wanted.at(i).site);
         if (id) {
             ++row;
             result.insert(QStringLiteral("id"), uuidText(*id));

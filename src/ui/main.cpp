@@ -3,6 +3,7 @@
 #include "platform/httpclient.h"
 #include "platform/instancelock.h"
 #include "ui/appshell.h"
+#include "ui/browserintegration.h"
 #include "ui/enginestart.h"
 #include "ui/mainviewstate.h"
 #include "ui/screenshotoptions.h"
@@ -73,6 +74,10 @@ int main(int argc, char *argv[])
     }
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (rawArguments(argc, argv).contains(QStringLiteral("--install-browser-integration"))) {
+        QCoreApplication tool(argc, argv);
+        return pelumbra::ui::installBrowserIntegrationCommand();
+    }
     if (!pelumbra::ui::hasGraphicalSession()) {
         QTextStream(stderr) << pelumbra::ui::noGraphicalSessionMessage() << '\n';
         return 1;

@@ -3,6 +3,7 @@
 #include "model/listcodec.h"
 #include "owner/engineservice.h"
 #include "support/managerwithfakes.h"
+#include "support/scriptedserver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +94,36 @@ TEST_F(EngineServiceTest, AddedLinksReachTheManagerAndEachGetsItsOutcome)
     EXPECT_EQ(raised.count(), 1);
 }
 
+TEST_F(EngineServiceTest, SiteFieldsGoWithTheProbeAndEverySpanAndStayInTheOwner)
+{
+    test::ScriptedServer server;
+    server.serve("/site.bin", test::ServedFile{QByteArray(3'000'000, 'x')});
+    manager->setConnectionCount(3);
+    QJsonObject link{{QStringLiteral("url"), server.url("/site.bin").toString()},
+                     {QStringLiteral("referrer"), QStringLiteral("http://127.0.0.1/page.html")},
+                     {QStringLiteral("userAgent"), QStringLiteral("TestBrowser/1.0")},
+                     {QStringLiteral("cookies"), QStringLiteral("session=abc; theme=dark")}};
+    QJsonObject request = ipc::message(QStringLiteral("add"));
+    request.insert(QStringLiteral("links"), QJsonArray{link});
+    ipc::EngineClient &client = connected();
+    ask(client, request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->items().first().status == TransferStatus::Completed; }, 20000))
+        << manager->items().first().errorMessage.value_or(QString()).toStdString();
+
+    const QList<test::ReceivedRequest> requests = server.requests();
+    ASSERT_GE(requests.size(), 2); // the probe and the spans
+    for (const test::ReceivedRequest &received : requests) {
+        SCOPED_TRACE(received.header("Range").value_or("no range").toStdString());
+        EXPECT_EQ(received.header("Referer"), QByteArray("http://127.0.0.1/page.html"));
+        EXPECT_EQ(received.header("User-Agent"), QByteArray("TestBrowser/1.0"));
+        EXPECT_EQ(received.header("Cookie"), QByteArray("session=abc; theme=dark"));
+    }
+    EXPECT_EQ(manager->items().first().site.cookies, QStringLiteral("session=abc; theme=dark"));
+    // Other programs see the transfer, not the site's cookies.
+    const QJsonObject listed = ask(client, ipc::message(QStringLiteral("list")));
+    EXPECT_FALSE(QJsonDocument(listed).toJson().contains("session=abc"));
+}
+
 TEST_F(EngineServiceTest, ListAnswersTheRecordsOfTheList)
 {
     manager->add(QString::fromLatin1(kClosedPort) + QStringLiteral("/one.bin"));
@@ -147,8 +178,13 @@ TEST_F(EngineServiceTest, RequestsThatDoNotFitAreAnsweredWithAnError)
     urlNotText.insert(QStringLiteral("links"), QJsonArray{QJsonObject{{QStringLiteral("url"), 5}}});
     QJsonObject badIds = ipc::message(QStringLiteral("follow"));
     badIds.insert(QStringLiteral("ids"), QJsonArray{QStringLiteral("not-an-id")});
+    QJsonObject cookieWithLineBreak = ipc::message(QStringLiteral("add"));
+    cookieWithLineBreak.insert(QStringLiteral("links"),
+                               QJsonArray{QJsonObject{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:1/x")},
+                                                      {QStringLiteral("cookies"), QStringLiteral("a=1\r\nX-Evil: 1")}}});
     const Case cases[] = {
         {"an unknown request", ipc::message(QStringLiteral("format-disk"))},
+        {"a cookie that would start another header field", cookieWithLineBreak},
         {"add without links", noLinks},
         {"a url that is not text", urlNotText},
         {"follow without ids", badIds},
