@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The extension in a real headless browser hands a clicked download to the running Pelumbra.
 
 A loopback server gives a page that sets a cookie and links to a file; the browser clicks the
@@ -190,6 +190,12 @@ def main():
     if not program or not os.path.exists(program):
         print(f'{BROWSER} is not installed')
         return 77
+    if BROWSER == 'chromium':
+        try:
+            import selenium  # noqa: F401
+        except ImportError:
+            print('python3-selenium is not installed')
+            return 77
     home = tempfile.mkdtemp(prefix='pelumbra-browser-')
     runtime = os.path.join(home, 'run')
     os.makedirs(runtime, mode=0o700)
@@ -229,7 +235,7 @@ def main():
         left = os.listdir(downloads)
         assert not left, f'the browser saved {left}'
         next(session, None)
-        print(f'{BROWSER}: {len(ours)} requests from Pelumbra with referrer and cookie; the browser saved nothing')
+        print(f'{BROWSER}: requests from Pelumbra: {len(ours)}, each with referrer and cookie; the browser saved nothing')
         return 0
     finally:
         engine.terminate()
