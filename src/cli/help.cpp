@@ -39,9 +39,14 @@ QString helpText()
         "  convert LINK             ed2k link <-> eD2k magnet, or normalise a BitTorrent magnet\n"
         "  -h, --help               this text     -V, --version   the version\n"
         "\n"
-        "Exit status: 0 done, 1 failed, 2 usage error, 3 list in use by another Pelumbra program,\n"
-        "4 network error, 5 server refused, 6 disk error, 130 interrupted (Ctrl-C, SIGTERM or\n"
-        "SIGHUP pause the transfers: run the same command again to continue).\n"
+        "While another Pelumbra program runs (the desktop application or another pelumbra-cli),\n"
+        "the links go to it and this command follows their progress; Ctrl-C then stops following\n"
+        "only, and the transfers go on in that program. --list shows its live list.\n"
+        "\n"
+        "Exit status: 0 done, 1 failed, 2 usage error, 3 the running program cannot be reached\n"
+        "(or holds the list: remove, clear), 4 network error, 5 server refused, 6 disk error,\n"
+        "130 interrupted (Ctrl-C, SIGTERM or SIGHUP pause the transfers: run the same command\n"
+        "again to continue).\n"
         "See pelumbra-cli(1) for more.\n");
 }
 

@@ -32,6 +32,7 @@ public:
     std::optional<QString> lastModified;
     std::function<void(qint64)> onProgress;
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
+    platform::HttpHeaders extraHeaders;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
@@ -130,6 +131,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.url = url;
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
     request.headers = { { "Accept-Encoding", "identity" } };
+    request.headers += extraHeaders;
     if (useRange && m_fileSize > 0) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
         if (std::optional<QByteArray> tail = readTail(partPath, m_fileSize, std::min(m_fileSize, kResumeOverlapBytes)))
@@ -301,6 +303,11 @@ SegmentWorker::~SegmentWorker() = default;
 void SegmentWorker::setInactivityTimeout(int seconds)
 {
     m_state->inactivityTimeoutSeconds = seconds;
+}
+
+void SegmentWorker::setExtraHeaders(const platform::HttpHeaders &headers)
+{
+    m_state->extraHeaders = headers;
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

@@ -53,6 +53,7 @@ void TransferRun::startProbe(const QUrl &url)
     qCDebug(lcManager) << "run" << m_id << "probing";
     m_state = State::Probing;
     m_probe = std::make_shared<RangeProbe>(m_host.http());
+    m_probe->setExtraHeaders(m_siteHeaders);
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -95,6 +96,7 @@ void TransferRun::startWorkers()
                                                             m_host.parts().partPath(m_planned, index), useRange,
                                                             m_planned.etag, m_planned.lastModified,
                                                             std::move(onProgress)));
+        m_workers.back()->setExtraHeaders(m_siteHeaders);
     }
     m_runningWorkers = int(m_workers.size());
     m_progressTimer.start();

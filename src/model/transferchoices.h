@@ -16,6 +16,20 @@ struct TransferChoices
     std::optional<int> connections;
     std::optional<int> minimumSegmentSizeMB;
 
+    // These choices over `base`: each one made here replaces base's, the others stay.
+    TransferChoices over(TransferChoices base) const
+    {
+        if (folder)
+            base.folder = folder;
+        if (fileName)
+            base.fileName = fileName;
+        if (connections)
+            base.connections = connections;
+        if (minimumSegmentSizeMB)
+            base.minimumSegmentSizeMB = minimumSegmentSizeMB;
+        return base;
+    }
+
     bool isEmpty() const { return !folder && !fileName && !connections && !minimumSegmentSizeMB; }
     friend bool operator==(const TransferChoices &, const TransferChoices &) = default;
 };
