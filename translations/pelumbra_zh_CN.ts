@@ -84,6 +84,14 @@
         <source>%1: not set up</source>
         <translation>%1：未设置</translation>
     </message>
+    <message>
+        <source>Lets Chromium, Google Chrome and Firefox reach Pelumbra for your user.</source>
+        <translation>让当前用户的 Chromium、Google Chrome 和 Firefox 能够连接到 Pelumbra。</translation>
+    </message>
+    <message>
+        <source>%1: set up for every user</source>
+        <translation>%1：已为所有用户设置</translation>
+    </message>
 </context>
 <context>
     <name>Checksum</name>
