@@ -1048,6 +1048,10 @@
         <source>%1 uses the list right now: entries can be removed once it has ended, or in the desktop application&apos;s window.</source>
         <translation>%1 正在使用下载列表：请在它结束后再移除条目，或在桌面应用程序的窗口中移除。</translation>
     </message>
+    <message>
+        <source>Transfer %1 was removed from the list in %2.</source>
+        <translation>传输 %1 已在 %2 中从列表移除。</translation>
+    </message>
 </context>
 <context>
     <name>RemovalQuestion</name>

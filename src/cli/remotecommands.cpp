@@ -7,6 +7,7 @@
 #include "cli/interruptwatcher.h"
 #include "cli/outputstream.h"
 #include "cli/progressview.h"
+#include "cli/transferids.h"
 #include "ipc/engineclaim.h"
 #include "ipc/remoteitems.h"
 #include "model/listcodec.h"
@@ -101,10 +102,21 @@ int followToEnd(ipc::EngineClaim &claim, const QList<QUuid> &watched, const Comm
         for (const QJsonValue &id : message.value(QStringLiteral("joining")).toArray())
             followed.joining.insert(QUuid::fromString(id.toString()));
         bool going = false;
+        QSet<QUuid> present;
         for (const DownloadItem &item : std::as_const(followed.items)) {
             if (!reported.contains(item.id) && announceEnding(view, item, reporting))
                 reported.insert(item.id);
             going = going || isWaitingOrRunning(item);
+            present.insert(item.id);
+        }
+        // A transfer removed in the running program (its window, say) ends here too.
+        for (const QUuid &id : watched) {
+            if (!present.contains(id) && !reported.contains(id)) {
+                view.announce(translate("RemoteCommand", "Transfer %1 was removed from the list in %2.")
+                                  .arg(shortId(id), ownerName(claim)),
+                              &standardError());
+                reported.insert(id);
+            }
         }
         if (!going)
             loop.quit();
