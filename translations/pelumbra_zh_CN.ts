@@ -84,6 +84,14 @@
         <source>%1: not set up</source>
         <translation>%1：未设置</translation>
     </message>
+    <message>
+        <source>Lets Chromium, Google Chrome and Firefox reach Pelumbra for your user.</source>
+        <translation>让当前用户的 Chromium、Google Chrome 和 Firefox 能够连接到 Pelumbra。</translation>
+    </message>
+    <message>
+        <source>%1: set up for every user</source>
+        <translation>%1：已为所有用户设置</translation>
+    </message>
 </context>
 <context>
     <name>Checksum</name>
@@ -1046,6 +1054,10 @@
     <message>
         <source>%1 uses the list right now: entries can be removed once it has ended, or in the desktop application&apos;s window.</source>
         <translation>%1 正在使用下载列表：请在它结束后再移除条目，或在桌面应用程序的窗口中移除。</translation>
+    </message>
+    <message>
+        <source>Transfer %1 was removed from the list in %2.</source>
+        <translation>传输 %1 已在 %2 中从列表移除。</translation>
     </message>
 </context>
 <context>

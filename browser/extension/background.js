@@ -13,6 +13,11 @@ const recentPosts = new Map();
 // Downloads this extension gave back to the browser: never taken over again.
 const givenBack = new Set();
 
+// The text of a message in the browser's language (_locales/).
+function localized(key, ...substitutions) {
+  return api.i18n.getMessage(key, substitutions) || key;
+}
+
 async function settings() {
   return { ...DEFAULTS, ...(await api.storage.local.get(DEFAULTS)) };
 }
@@ -39,9 +44,9 @@ async function sendToPelumbra(message) {
   try {
     const answer = await api.runtime.sendNativeMessage(HOST, message);
     if (answer && answer.ok === true) return { ok: true };
-    return { ok: false, error: answer?.error ?? 'Pelumbra did not answer.' };
+    return { ok: false, error: answer?.error ?? localized('noAnswer') };
   } catch (error) {
-    return { ok: false, error: `Pelumbra's browser integration is not set up (${error.message ?? error}). Run "pelumbra --install-browser-integration".` };
+    return { ok: false, error: localized('notSetUp', String(error.message ?? error)) };
   }
 }
 
@@ -75,7 +80,7 @@ async function handOver({ url, referrer, filename, fileSize }) {
 // The browser downloads it after all, and says why.
 async function giveBack(url, error) {
   givenBack.add(url);
-  await notify('Downloaded by the browser', error);
+  await notify(localized('downloadedByBrowser'), error);
   await api.downloads.download({ url });
 }
 
@@ -113,13 +118,13 @@ api.webRequest.onBeforeRequest.addListener(
 );
 
 api.runtime.onInstalled.addListener(() => {
-  api.contextMenus.create({ id: MENU_ID, title: 'Download with Pelumbra', contexts: ['link'] });
+  api.contextMenus.create({ id: MENU_ID, title: localized('menuDownload'), contexts: ['link'] });
 });
 
 api.contextMenus.onClicked.addListener(async (info) => {
   if (info.menuItemId !== MENU_ID) return;
   if (!isDirectLink(info.linkUrl)) {
-    await notify('Not for Pelumbra', 'Pelumbra downloads http and https links; the browser keeps this one.');
+    await notify(localized('notForPelumbra'), localized('onlyWebLinks'));
     return;
   }
   const result = await handOver({ url: info.linkUrl, referrer: info.pageUrl });

@@ -3,6 +3,10 @@
 const api = globalThis.browser ?? globalThis.chrome;
 const DEFAULTS = { thresholdMB: 1, bypass: false };
 
+// The page's texts in the browser's language (_locales/).
+for (const element of document.querySelectorAll('[data-text]'))
+  element.textContent = api.i18n.getMessage(element.dataset.text);
+
 async function load() {
   const options = { ...DEFAULTS, ...(await api.storage.local.get(DEFAULTS)) };
   document.getElementById('threshold').value = options.thresholdMB;

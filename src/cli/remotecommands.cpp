@@ -7,6 +7,7 @@
 #include "cli/interruptwatcher.h"
 #include "cli/outputstream.h"
 #include "cli/progressview.h"
+#include "cli/transferids.h"
 #include "ipc/engineclaim.h"
 #include "ipc/remoteitems.h"
 #include "model/listcodec.h"
@@ -101,10 +102,21 @@ int followToEnd(ipc::EngineClaim &claim, const QList<QUuid> &watched, const Comm
         for (const QJsonValue &id : message.value(QStringLiteral("joining")).toArray())
             followed.joining.insert(QUuid::fromString(id.toString()));
         bool going = false;
+        QSet<QUuid> present;
         for (const DownloadItem &item : std::as_const(followed.items)) {
             if (!reported.contains(item.id) && announceEnding(view, item, reporting))
                 reported.insert(item.id);
             going = going || isWaitingOrRunning(item);
+            present.insert(item.id);
+        }
+        // A transfer removed in the running program (its window, say) ends here too.
+        for (const QUuid &id : watched) {
+            if (!present.contains(id) && !reported.contains(id)) {
+                view.announce(translate("RemoteCommand", "Transfer %1 was removed from the list in %2.")
+                                  .arg(shortId(id), ownerName(claim)),
+                              &standardError());
+                reported.insert(id);
+            }
         }
         if (!going)
             loop.quit();
@@ -148,21 +160,35 @@ int runRemoteDownloads(ipc::EngineClaim &claim, const CommandLine &line)
         return kUsage;
     }
 
+    // The links in batches the owner takes (a long input file), each placed after the last one
+    // so that the queue keeps the order given; --resume with the last batch.
     const QJsonObject choices = ListCodec::encodeChoices(choicesOf(line));
-    QJsonArray array;
-    for (const QString &link : *links) {
-        QJsonObject entry{{QStringLiteral("url"), link}};
-        if (!choices.isEmpty())
-            entry.insert(QStringLiteral("choices"), choices);
-        array.append(entry);
-    }
-    QJsonObject request = ipc::message(QStringLiteral("add"));
-    request.insert(QStringLiteral("links"), array);
-    request.insert(QStringLiteral("resumeUnfinished"), true);
-    request.insert(QStringLiteral("resumeAll"), line.resumeAll);
-    const std::optional<QJsonObject> answer = ask(*claim.client, request);
-    if (!answer)
-        return kInUse;
+    QJsonArray results;
+    int placed = 0;
+    qsizetype next = 0;
+    do {
+        QJsonArray batch;
+        qint64 bytes = 0;
+        for (; next < links->size() && batch.size() < ipc::kMaxLinksPerAdd && bytes < ipc::kMaxRequestBytes / 2; ++next) {
+            QJsonObject entry{{QStringLiteral("url"), links->at(next)}};
+            if (!choices.isEmpty())
+                entry.insert(QStringLiteral("choices"), choices);
+            bytes += links->at(next).size() * 3 + 64; // the UTF-8 bytes of a link at most, and the keys
+            batch.append(entry);
+        }
+        QJsonObject request = ipc::message(QStringLiteral("add"));
+        request.insert(QStringLiteral("links"), batch);
+        request.insert(QStringLiteral("at"), placed);
+        request.insert(QStringLiteral("resumeUnfinished"), true);
+        request.insert(QStringLiteral("resumeAll"), line.resumeAll && next == links->size());
+        const std::optional<QJsonObject> answer = ask(*claim.client, request);
+        if (!answer)
+            return kInUse;
+        for (const QJsonValue &result : answer->value(QStringLiteral("results")).toArray()) {
+            results.append(result);
+            placed += result.toObject().contains(QStringLiteral("id")) ? 1 : 0;
+        }
+    } while (next < links->size());
 
     // Reports of hand-offs go to stdout, unless it carries the paths or --quiet asks for silence.
     OutputStream &infos = line.printPath ? standardError() : standardOutput();
@@ -170,7 +196,7 @@ int runRemoteDownloads(ipc::EngineClaim &claim, const CommandLine &line)
         infos.writeLine(translate("RemoteCommand", "Handed to %1.").arg(ownerName(claim)));
     QList<QUuid> watched;
     int intakeStatus = kDone;
-    for (const QJsonValue &value : answer->value(QStringLiteral("results")).toArray()) {
+    for (const QJsonValue &value : std::as_const(results)) {
         const QJsonObject result = value.toObject();
         const QUuid id = QUuid::fromString(result.value(QStringLiteral("id")).toString());
         if (!id.isNull()) {

@@ -20,6 +20,8 @@ inline constexpr int kProtocolVersion = 1;
 // What a client may send (links and cookies are short); what the owner may answer (a long list).
 inline constexpr qint64 kMaxRequestBytes = 1 << 20;
 inline constexpr qint64 kMaxAnswerBytes = 16 << 20;
+// The most links one "add" request may carry; a client sends more in several requests.
+inline constexpr int kMaxLinksPerAdd = 1000;
 
 // The message with "v" filled in, framed for the wire.
 QByteArray frame(QJsonObject message);

@@ -53,6 +53,15 @@ QList<ManifestPlace> userPlaces()
     };
 }
 
+QList<ManifestPlace> systemPlaces()
+{
+    return {
+        {Browser::Chromium, QStringLiteral("Chromium"), QStringLiteral(PELUMBRA_CHROMIUM_HOSTS_DIR)},
+        {Browser::GoogleChrome, QStringLiteral("Google Chrome"), QStringLiteral(PELUMBRA_CHROME_HOSTS_DIR)},
+        {Browser::Firefox, QStringLiteral("Firefox"), QStringLiteral(PELUMBRA_FIREFOX_HOSTS_DIR)},
+    };
+}
+
 QString installedHostPath()
 {
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pelumbra-native-host"));
@@ -83,14 +92,14 @@ InstallReport installForUser(const QString &hostPath)
     return report;
 }
 
-bool isInstalled(const ManifestPlace &place, const QString &hostPath)
+bool isSetUp(const ManifestPlace &place)
 {
     QFile file(place.file());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
-    return manifest.value(QStringLiteral("path")).toString() == hostPath
-        && manifest.value(QStringLiteral("name")).toString() == QLatin1String(kHostName);
+    return manifest.value(QStringLiteral("name")).toString() == QLatin1String(kHostName)
+        && QFileInfo(manifest.value(QStringLiteral("path")).toString()).isExecutable();
 }
 
 } // namespace pelumbra::nativehost

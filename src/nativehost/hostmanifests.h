@@ -26,6 +26,8 @@ bool writeManifest(const QString &browser, const QString &hostPath, const QStrin
 
 // The folders of the current user (under HOME and XDG_CONFIG_HOME).
 QList<ManifestPlace> userPlaces();
+// The system-wide folders, where `cmake --install` puts the manifests for every user.
+QList<ManifestPlace> systemPlaces();
 
 // The installed host program: beside the running program, else on PATH; empty when neither.
 QString installedHostPath();
@@ -39,7 +41,8 @@ struct InstallReport
 };
 InstallReport installForUser(const QString &hostPath);
 
-// Whether the place holds a manifest for this host program.
-bool isInstalled(const ManifestPlace &place, const QString &hostPath);
+// Whether the browser finds a working host at this place: a manifest of our host whose
+// program exists and can be run.
+bool isSetUp(const ManifestPlace &place);
 
 } // namespace pelumbra::nativehost

@@ -50,6 +50,10 @@ QJsonObject HostSession::answer(const QJsonObject &message)
         else if (!value.isUndefined() && !value.isNull())
             return refusal(translate("NativeHost", "The browser sent \"%1\" in a form Pelumbra does not read.").arg(QLatin1String(key)));
     }
+    // The name the browser gave the file becomes the transfer's own; a path keeps its last part.
+    const QString filename = message.value(QStringLiteral("filename")).toString().section(QLatin1Char('/'), -1);
+    if (!filename.trimmed().isEmpty())
+        link.insert(QStringLiteral("choices"), QJsonObject{{QStringLiteral("fileName"), filename}});
     QJsonObject request = ipc::message(QStringLiteral("add"));
     request.insert(QStringLiteral("links"), QJsonArray{link});
 

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace pelumbra::owner {
 
 namespace {
@@ -115,8 +117,8 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
 {
     const QJsonValue linksValue = request.value(QStringLiteral("links"));
     const QJsonArray links = linksValue.toArray();
-    if (!linksValue.isArray() || links.size() > kMaxLinksPerRequest) {
-        *error = translate("EngineService", "A request to add links needs a list of at most %1 links.").arg(kMaxLinksPerRequest);
+    if (!linksValue.isArray() || links.size() > ipc::kMaxLinksPerAdd) {
+        *error = translate("EngineService", "A request to add links needs a list of at most %1 links.").arg(ipc::kMaxLinksPerAdd);
         return {};
     }
     // Each link's own choices (pelumbra-cli's options) and what its site was sent (a browser's).
@@ -155,7 +157,7 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
     const bool held = m_manager.queueHeld();
     m_manager.holdQueue(true);
     QJsonArray results;
-    int row = 0;
+    int row = std::clamp(request.value(QStringLiteral("at")).toInt(), 0, int(m_manager.items().size()));
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString url = links.at(i).toObject().value(QStringLiteral("url")).toString();
         QJsonObject result;

@@ -21,13 +21,14 @@ class EngineServer;
 // (main thread). Requests and answers:
 //
 //   hello                      -> owner  {"program", "pid"}
-//   add {"links": [{"url", "choices", "referrer", "userAgent", "cookies"}], "resumeUnfinished",
-//        "resumeAll", "raise"}
+//   add {"links": [{"url", "choices", "referrer", "userAgent", "cookies"}], "at",
+//        "resumeUnfinished", "resumeAll", "raise"}
 //                              -> added  {"results": [{"id"} | {"error"} | {"info"} | {"handedOff"}]}
 //   list                       -> items  {"items": [records as in the list file], "joining": [ids]}
 //   follow {"ids": [...]}      -> items  now, and again after each change of those transfers
 //
-// Links are taken in the order given, ahead of the queue; with "resumeUnfinished" a link whose
+// Links are taken in the order given, ahead of the queue (from row "at" of the list on, 0 when
+// absent: a client that sends more than kMaxLinksPerAdd links puts each batch after the last); with "resumeUnfinished" a link whose
 // transfer is unfinished resumes it instead of adding a copy, and "resumeAll" resumes every
 // paused or failed transfer too (pelumbra-cli --resume).
 // A request that does not fit is answered with {"type": "error", "error": text}.
@@ -42,9 +43,6 @@ public:
     bool listen(const QString &path = QString());
     QString error() const { return m_error; }
     QString path() const;
-
-    // The most links one request may add.
-    static constexpr int kMaxLinksPerRequest = 1000;
 
 signals:
     // A client asked for the window (a second `pelumbra` start).

@@ -1,21 +1,28 @@
 #include "ui/browserintegration.h"
 
-#include "nativehost/hostmanifests.h"
 #include "platform/language.h"
+#include "ui/appsettings.h"
 
 #include <QTextStream>
+#include <QVariantMap>
+
+#include <algorithm>
 
 namespace pelumbra::ui {
 
 BrowserIntegrationView::BrowserIntegrationView(QObject *parent)
-    : QObject(parent), m_hostPath(nativehost::installedHostPath())
+    : QObject(parent), m_hostPath(nativehost::installedHostPath()), m_systemPlaces(nativehost::systemPlaces())
 {
+    connect(AppSettings::instance(), &AppSettings::languageChanged, this, [this] {
+        emit textsChanged();
+        emit statesChanged();
+    });
 }
 
-void BrowserIntegrationView::setHostPath(const QString &path)
+void BrowserIntegrationView::setSystemPlaces(const QList<nativehost::ManifestPlace> &places)
 {
-    m_hostPath = path;
-    emit changed();
+    m_systemPlaces = places;
+    emit statesChanged();
 }
 
 QString BrowserIntegrationView::title() const
@@ -35,27 +42,41 @@ QString BrowserIntegrationView::installText() const
     return translate("BrowserIntegration", "Set Up Browsers");
 }
 
-QStringList BrowserIntegrationView::browserStates() const
+QString BrowserIntegrationView::installDescription() const
 {
-    QStringList states;
+    return translate("BrowserIntegration", "Lets Chromium, Google Chrome and Firefox reach Pelumbra for your user.");
+}
+
+QVariantList BrowserIntegrationView::browsers() const
+{
+    QVariantList rows;
     for (const nativehost::ManifestPlace &place : nativehost::userPlaces()) {
-        states << (nativehost::isInstalled(place, m_hostPath)
-                       ? translate("BrowserIntegration", "%1: set up").arg(place.browserName)
-                       : translate("BrowserIntegration", "%1: not set up").arg(place.browserName));
+        const auto system = std::find_if(m_systemPlaces.cbegin(), m_systemPlaces.cend(),
+                                         [&](const nativehost::ManifestPlace &each) { return each.browser == place.browser; });
+        const bool forUser = nativehost::isSetUp(place);
+        const bool forEveryone = system != m_systemPlaces.cend() && nativehost::isSetUp(*system);
+        QString state = translate("BrowserIntegration", "%1: not set up").arg(place.browserName);
+        if (forUser)
+            state = translate("BrowserIntegration", "%1: set up").arg(place.browserName);
+        else if (forEveryone)
+            state = translate("BrowserIntegration", "%1: set up for every user").arg(place.browserName);
+        rows.append(QVariantMap{{QStringLiteral("name"), place.browserName},
+                                {QStringLiteral("state"), state},
+                                {QStringLiteral("ready"), forUser || forEveryone}});
     }
-    return states;
+    return rows;
 }
 
 void BrowserIntegrationView::install()
 {
-    m_lastReport = nativehost::installForUser(m_hostPath).lines.join(QLatin1Char('\n'));
-    emit changed();
+    m_report = nativehost::installForUser(m_hostPath);
+    emit statesChanged();
 }
 
 int installBrowserIntegrationCommand()
 {
     const nativehost::InstallReport report = nativehost::installForUser(nativehost::installedHostPath());
-    QTextStream((report.ok ? stdout : stderr)) << report.lines.join(QLatin1Char('\n')) << '\n';
+    QTextStream(report.ok ? stdout : stderr) << report.lines.join(QLatin1Char('\n')) << '\n';
     return report.ok ? 0 : 1;
 }
 

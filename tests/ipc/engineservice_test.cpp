@@ -94,6 +94,28 @@ TEST_F(EngineServiceTest, AddedLinksReachTheManagerAndEachGetsItsOutcome)
     EXPECT_EQ(raised.count(), 1);
 }
 
+TEST_F(EngineServiceTest, LinksKeepTheirOrderAcrossRequestsPlacedOneAfterTheOther)
+{
+    const QString base = QString::fromLatin1(kClosedPort);
+    ask(connected(), addRequest({base + QStringLiteral("/1.bin"), base + QStringLiteral("/2.bin")}));
+    // A second batch of the same command goes after the first, a third with its own choices
+    // from a row beyond the list's end goes last.
+    QJsonObject second = addRequest({base + QStringLiteral("/3.bin")});
+    second.insert(QStringLiteral("at"), 2);
+    ask(connected(), second);
+    QJsonObject third = addRequest({});
+    third.insert(QStringLiteral("links"),
+                 QJsonArray{QJsonObject{{QStringLiteral("url"), base + QStringLiteral("/4.bin")},
+                                        {QStringLiteral("choices"), QJsonObject{{QStringLiteral("fileName"), QStringLiteral("four.bin")}}}}});
+    third.insert(QStringLiteral("at"), 99);
+    ask(connected(), third);
+
+    QStringList order;
+    for (const DownloadItem &item : manager->items())
+        order << item.fileName;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("1.bin"), QStringLiteral("2.bin"), QStringLiteral("3.bin"), QStringLiteral("four.bin")}));
+}
+
 TEST_F(EngineServiceTest, SiteFieldsGoWithTheProbeAndEverySpanAndStayInTheOwner)
 {
     test::ScriptedServer server;

@@ -28,17 +28,20 @@ TEST(HostManifests, EachBrowserAllowsOnlyOurExtension)
 
 TEST(HostManifests, InstalledForTheUserWhereEachBrowserLooks)
 {
-    const QString host = QStringLiteral("/opt/pelumbra/bin/pelumbra-native-host");
+    const QString host = QStringLiteral(PELUMBRA_NATIVE_HOST_PATH);
     for (const ManifestPlace &place : userPlaces())
-        EXPECT_FALSE(isInstalled(place, host));
+        EXPECT_FALSE(isSetUp(place));
     const InstallReport report = installForUser(host);
     EXPECT_TRUE(report.ok) << report.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(report.lines.size(), 3);
     for (const ManifestPlace &place : userPlaces()) {
         SCOPED_TRACE(place.browserName.toStdString());
         EXPECT_TRUE(place.file().startsWith(test::temporaryHome()));
-        EXPECT_TRUE(isInstalled(place, host));
-        EXPECT_FALSE(isInstalled(place, QStringLiteral("/elsewhere")));
+        EXPECT_TRUE(isSetUp(place));
+        // A manifest whose program is gone (an old build, an uninstalled copy) sets nothing up.
+        ASSERT_TRUE(writeManifest(QStringLiteral("chromium"), test::temporaryHome() + QStringLiteral("/gone/pelumbra-native-host"),
+                                  place.file()));
+        EXPECT_FALSE(isSetUp(place));
     }
     EXPECT_TRUE(QFile::exists(test::temporaryHome() + QStringLiteral("/.mozilla/native-messaging-hosts/org.pelumbra.native_host.json")));
     EXPECT_TRUE(QFile::exists(test::temporaryHome() + QStringLiteral("/.config/chromium/NativeMessagingHosts/org.pelumbra.native_host.json")));

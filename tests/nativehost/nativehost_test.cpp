@@ -138,13 +138,22 @@ TEST_F(NativeHost, RunningEngineGetsTheLinkFromFirefoxAndChromium)
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said.first().value(QStringLiteral("ok")).toBool());
     }
+    // The name the browser chose for the file is kept; of a path, its last part.
+    QJsonObject named = download(QStringLiteral("http://127.0.0.1:1/report?id=7"));
+    named.insert(QStringLiteral("filename"), QStringLiteral("/home/someone/Downloads/Report 2026.pdf"));
+    QProcess host;
+    startHost(host, {chromiumOrigin()});
+    host.write(framed(named));
+    ASSERT_EQ(answers(host).value(0).value(QStringLiteral("ok")), QJsonValue(true));
+
     // One transfer from each browser, each with a file of its own.
     const test::ProgramHome::Run list =
         home.run(QStringLiteral(PELUMBRA_CLI_PATH), {QStringLiteral("--list"), QStringLiteral("--json")});
     QSet<QString> names;
     for (const QJsonValue &record : QJsonDocument::fromJson(list.out.toUtf8()).array())
         names.insert(record.toObject().value(QStringLiteral("fileName")).toString());
-    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("from-browser.bin"), QStringLiteral("from-browser (2).bin")}))
+    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("from-browser.bin"), QStringLiteral("from-browser (2).bin"),
+                                    QStringLiteral("Report 2026.pdf")}))
         << list.out.toStdString();
     owner.kill();
     owner.waitForFinished();

@@ -92,4 +92,20 @@ TestCase {
         TestBed.manager.setAutoResumeDownloads(before)
         compare(toggle.checked, before, "a change made elsewhere shows at once")
     }
+
+    function test_browserSectionSetsUpTheBrowsersFromTheKeyboard() {
+        const view = createView()
+        const button = findChild(view, "installBrowsersButton")
+        compare(button.Accessible.name, view.browsers.installText)
+        verify(button.Accessible.description !== "", "a screen reader hears what the button does")
+        const report = findChild(view, "browserReport")
+        verify(!report.visible, "nothing to report before the button is pressed")
+
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        tryVerify(() => report.visible)
+        verify(!view.browsers.reportIsError, report.text)
+        for (const row of view.browsers.browsers)
+            verify(row.ready, row.state)
+    }
 }
