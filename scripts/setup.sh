@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev libglib2.0-dev libcpp-httplib-dev
   ccache nginx dbus xdg-utils desktop-file-utils fonts-material-design-icons-iconfont fonts-noto-cjk
   microsocks openssl qtkeychain-qt6-dev
+  chromium chromium-driver python3-selenium firefox-esr
 )
 packages+=("$@")
 

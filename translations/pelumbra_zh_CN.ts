@@ -63,6 +63,49 @@
     </message>
 </context>
 <context>
+    <name>BrowserIntegration</name>
+    <message>
+        <source>pelumbra-native-host was not found; install Pelumbra completely first.</source>
+        <translation>未找到 pelumbra-native-host；请先完整安装 Pelumbra。</translation>
+    </message>
+    <message>
+        <source>%1: set up (%2)</source>
+        <translation>%1：已设置（%2）</translation>
+    </message>
+    <message>
+        <source>%1: could not write %2: %3</source>
+        <translation>%1：无法写入 %2：%3</translation>
+    </message>
+    <message>
+        <source>Browser Integration</source>
+        <translation>浏览器集成</translation>
+    </message>
+    <message>
+        <source>With the Pelumbra extension in Chromium or Firefox, downloads above the size you choose there and links from the menu &quot;Download with Pelumbra&quot; come here, with the site&apos;s cookies.</source>
+        <translation>在 Chromium 或 Firefox 中安装 Pelumbra 扩展后，超过你在扩展中设定大小的下载，以及通过菜单“使用 Pelumbra 下载”的链接，会连同网站的 Cookie 一起交给这里。</translation>
+    </message>
+    <message>
+        <source>Set Up Browsers</source>
+        <translation>设置浏览器</translation>
+    </message>
+    <message>
+        <source>%1: set up</source>
+        <translation>%1：已设置</translation>
+    </message>
+    <message>
+        <source>%1: not set up</source>
+        <translation>%1：未设置</translation>
+    </message>
+    <message>
+        <source>Lets Chromium, Google Chrome and Firefox reach Pelumbra for your user.</source>
+        <translation>让当前用户的 Chromium、Google Chrome 和 Firefox 能够连接到 Pelumbra。</translation>
+    </message>
+    <message>
+        <source>%1: set up for every user</source>
+        <translation>%1：已为所有用户设置</translation>
+    </message>
+</context>
+<context>
     <name>Checksum</name>
     <message>
         <source>“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…</source>
@@ -268,6 +311,138 @@
     <message>
         <source>Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an installed P2P client.</source>
         <translation>添加 HTTP/HTTPS 文件链接，或交给已安装的 P2P 客户端处理磁力、ed2k 和种子文件。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineAddress</name>
+    <message>
+        <source>There is no private runtime folder for this session&apos;s sockets (XDG_RUNTIME_DIR).</source>
+        <translation>本会话没有存放套接字的私有运行时文件夹（XDG_RUNTIME_DIR）。</translation>
+    </message>
+    <message>
+        <source>The socket path %1 is longer than the %2 bytes a socket path can hold; set XDG_RUNTIME_DIR to a shorter folder.</source>
+        <translation>套接字路径 %1 超过了套接字路径可容纳的 %2 字节；请将 XDG_RUNTIME_DIR 设为更短的文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineClaim</name>
+    <message>
+        <source>It does not take requests from other programs: %1</source>
+        <translation>它不接受其他程序的请求：%1</translation>
+    </message>
+</context>
+<context>
+    <name>EngineClient</name>
+    <message>
+        <source>The socket path %1 is too long.</source>
+        <translation>套接字路径 %1 太长。</translation>
+    </message>
+    <message>
+        <source>No Pelumbra program answers at %1 (%2).</source>
+        <translation>%1 处没有 Pelumbra 程序应答（%2）。</translation>
+    </message>
+    <message>
+        <source>The connection to the running Pelumbra program is closed.</source>
+        <translation>与正在运行的 Pelumbra 程序的连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The running Pelumbra program closed the connection (%1).</source>
+        <translation>正在运行的 Pelumbra 程序关闭了连接（%1）。</translation>
+    </message>
+    <message>
+        <source>The running Pelumbra program answered something unreadable: %1</source>
+        <translation>正在运行的 Pelumbra 程序返回了无法读取的内容：%1</translation>
+    </message>
+    <message>
+        <source>The running Pelumbra program did not answer in time.</source>
+        <translation>正在运行的 Pelumbra 程序未能及时应答。</translation>
+    </message>
+    <message>
+        <source>The running Pelumbra program closed the connection.</source>
+        <translation>正在运行的 Pelumbra 程序关闭了连接。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineProtocol</name>
+    <message>
+        <source>The message is not a JSON object.</source>
+        <translation>消息不是 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>The message is for another version of Pelumbra (protocol %1 expected). Use the same version of every Pelumbra program.</source>
+        <translation>该消息来自其他版本的 Pelumbra（应为协议 %1）。请让所有 Pelumbra 程序使用同一版本。</translation>
+    </message>
+    <message>
+        <source>The message has no type.</source>
+        <translation>消息没有类型。</translation>
+    </message>
+    <message>
+        <source>The message is too long (%1 bytes; at most %2 are accepted).</source>
+        <translation>消息太长（%1 字节；最多接受 %2 字节）。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineServer</name>
+    <message>
+        <source>Another Pelumbra program already answers at %1.</source>
+        <translation>另一个 Pelumbra 程序已在 %1 应答。</translation>
+    </message>
+    <message>
+        <source>Cannot listen for other Pelumbra programs at %1: %2</source>
+        <translation>无法在 %1 为其他 Pelumbra 程序提供服务：%2</translation>
+    </message>
+</context>
+<context>
+    <name>EngineService</name>
+    <message>
+        <source>Unknown request &quot;%1&quot;.</source>
+        <translation>未知请求“%1”。</translation>
+    </message>
+    <message>
+        <source>A request to add links needs a list of at most %1 links.</source>
+        <translation>添加链接的请求需要一个最多含 %1 个链接的列表。</translation>
+    </message>
+    <message>
+        <source>Each link to add needs its &quot;url&quot; as text.</source>
+        <translation>每个要添加的链接都需要文本形式的“url”。</translation>
+    </message>
+    <message>
+        <source>A link&apos;s &quot;choices&quot; do not fit: folder and file name as text, numbers as numbers.</source>
+        <translation>链接的 &quot;choices&quot; 不符合要求：文件夹和文件名须为文本，数字须为数字。</translation>
+    </message>
+    <message>
+        <source>A request to follow transfers needs their ids.</source>
+        <translation>跟踪传输的请求需要提供它们的 ID。</translation>
+    </message>
+    <message>
+        <source>The link&apos;s &quot;%1&quot; must be text on one line.</source>
+        <translation>链接的“%1”必须是单行文本。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineStart</name>
+    <message>
+        <source>pelumbra needs a graphical session and none was found; in a terminal, use pelumbra-cli.</source>
+        <translation>pelumbra 需要图形会话，但未找到；在终端中请使用 pelumbra-cli。</translation>
+    </message>
+</context>
+<context>
+    <name>EngineWait</name>
+    <message>
+        <source>Pelumbra is busy in a terminal</source>
+        <translation>Pelumbra 正在终端中运行</translation>
+    </message>
+    <message>
+        <source>%1 (process %2) is downloading with your list right now. Pelumbra opens as soon as it finishes; links you open meanwhile are handed to it.</source>
+        <translation>%1（进程 %2）正在使用你的下载列表。它一结束 Pelumbra 就会打开；在此期间打开的链接会交给它。</translation>
+    </message>
+    <message>
+        <source>Waiting for it to finish…</source>
+        <translation>正在等待它结束…</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Wait</source>
+        <translation>不再等待</translation>
     </message>
 </context>
 <context>
@@ -616,6 +791,57 @@
     </message>
 </context>
 <context>
+    <name>NativeHost</name>
+    <message>
+        <source>The browser&apos;s message ended early.</source>
+        <translation>浏览器的消息提前结束。</translation>
+    </message>
+    <message>
+        <source>The browser&apos;s message is too long (%1 bytes; at most %2 are accepted).</source>
+        <translation>浏览器的消息太长（%1 字节；最多接受 %2 字节）。</translation>
+    </message>
+    <message>
+        <source>The browser&apos;s message is not a JSON object.</source>
+        <translation>浏览器的消息不是 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Pelumbra only takes download requests from the browser.</source>
+        <translation>Pelumbra 只接受浏览器的下载请求。</translation>
+    </message>
+    <message>
+        <source>Pelumbra downloads http and https links only; the browser keeps this one.</source>
+        <translation>Pelumbra 只下载 http 和 https 链接；此链接仍由浏览器处理。</translation>
+    </message>
+    <message>
+        <source>The browser sent &quot;%1&quot; in a form Pelumbra does not read.</source>
+        <translation>浏览器发送的“%1”格式无法被 Pelumbra 读取。</translation>
+    </message>
+    <message>
+        <source>Pelumbra did not take the link.</source>
+        <translation>Pelumbra 没有接收该链接。</translation>
+    </message>
+    <message>
+        <source>Pelumbra was started but did not answer in time. Is a graphical session running?</source>
+        <translation>Pelumbra 已启动，但未能及时应答。图形会话是否在运行？</translation>
+    </message>
+    <message>
+        <source>Pelumbra is not running and the pelumbra program was not found.</source>
+        <translation>Pelumbra 未在运行，且找不到 pelumbra 程序。</translation>
+    </message>
+    <message>
+        <source>Pelumbra is not running and could not be started: %1</source>
+        <translation>Pelumbra 未在运行，且无法启动：%1</translation>
+    </message>
+    <message>
+        <source>Pelumbra does not take requests from %1.</source>
+        <translation>Pelumbra 不接受来自 %1 的请求。</translation>
+    </message>
+    <message>
+        <source>an unknown program</source>
+        <translation>未知程序</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Download Complete</source>
@@ -934,6 +1160,41 @@
     <message>
         <source>New link for “%1”: %2</source>
         <translation>“%1”的新链接：%2</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteCommand</name>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1（进程 %2）</translation>
+    </message>
+    <message>
+        <source>Lost the connection to %1: %2</source>
+        <translation>与 %1 的连接已断开：%2</translation>
+    </message>
+    <message>
+        <source>Stopped following: the transfers go on in %1. See them with pelumbra-cli --list.</source>
+        <translation>已停止跟踪：传输仍在 %1 中继续。可用 pelumbra-cli --list 查看。</translation>
+    </message>
+    <message>
+        <source>%1 runs the transfers with its own settings, so -j cannot apply. Leave it out, or quit that program first.</source>
+        <translation>%1 按其自身的设置运行传输，因此 -j 无法生效。请去掉该选项，或先退出该程序。</translation>
+    </message>
+    <message>
+        <source>Handed to %1.</source>
+        <translation>已交给 %1。</translation>
+    </message>
+    <message>
+        <source>%1 uses the list right now: entries can be removed once it has ended, or in the desktop application&apos;s window.</source>
+        <translation>%1 正在使用下载列表：请在它结束后再移除条目，或在桌面应用程序的窗口中移除。</translation>
+    </message>
+    <message>
+        <source>Transfer %1 was removed from the list in %2.</source>
+        <translation>传输 %1 已在 %2 中从列表移除。</translation>
+    </message>
+    <message>
+        <source>%1 is downloading right now: --ca-certificate, --proxy, --no-proxy, --total-limit-rate and --relink apply once it has ended (or use its settings and row menu).</source>
+        <translation>%1 正在下载：--ca-certificate、--proxy、--no-proxy、--total-limit-rate 和 --relink 要等它结束后才能使用（或使用它的设置和行菜单）。</translation>
     </message>
 </context>
 <context>

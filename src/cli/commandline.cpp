@@ -212,4 +212,48 @@ std::optional<QStringList> readInputFile(const QString &path, QString *error)
     return links;
 }
 
+TransferChoices choicesOf(const CommandLine &line)
+{
+    TransferChoices choices;
+    if (line.outputFolder)
+        choices.folder = line.outputFolder;
+    if (line.outputName)
+        choices.fileName = line.outputName;
+    if (line.connections)
+        choices.connections = line.connections;
+    if (line.minSplitMB)
+        choices.minimumSegmentSizeMB = line.minSplitMB;
+    if (line.transfer.checksum)
+        choices.checksum = line.transfer.checksum;
+    // 0 replaces a transfer's own limit with none.
+    if (line.transfer.limitRate)
+        choices.speedLimit = line.transfer.limitRate;
+    return choices;
+}
+
+std::optional<QStringList> linksToDownload(const CommandLine &line, QString *error)
+{
+    QStringList links = line.arguments;
+    if (line.inputFile) {
+        const std::optional<QStringList> read = readInputFile(*line.inputFile, error);
+        if (!read)
+            return std::nullopt;
+        links += *read;
+    }
+    if (line.outputName && links.size() != 1) {
+        *error = translate("DownloadRun", "--output names the file of one link, but %1 links were given.").arg(links.size());
+        return std::nullopt;
+    }
+    if (line.transfer.checksum && links.size() != 1) {
+        *error = translate("DownloadRun", "--checksum is the checksum of one file, but %1 links were given.")
+                     .arg(links.size());
+        return std::nullopt;
+    }
+    if (links.isEmpty() && !line.resumeAll) {
+        *error = translate("DownloadRun", "No link given. See pelumbra-cli --help.");
+        return std::nullopt;
+    }
+    return links;
+}
+
 } // namespace pelumbra::cli

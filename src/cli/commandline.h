@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/transferoptions.h"
+#include "model/transferchoices.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,5 +42,14 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
 // The links of an input file, or of stdin for "-": one a line, blank lines and lines
 // starting with "#" skipped. None when it cannot be read, with `error` set.
 std::optional<QStringList> readInputFile(const QString &path, QString *error);
+
+// The links a download command names: its arguments, then those of its input file. None after
+// a usage error (a file that cannot be read, --output with other than one link, no link and no
+// --resume), with `error` set.
+std::optional<QStringList> linksToDownload(const CommandLine &line, QString *error);
+
+// The choices this command line makes for the transfers it names (-d, -o, -c, --min-split-mb),
+// kept with each of them; a transfer that already has choices keeps those not given here.
+TransferChoices choicesOf(const CommandLine &line);
 
 } // namespace pelumbra::cli

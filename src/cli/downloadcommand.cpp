@@ -11,6 +11,7 @@
 #include "cli/transferoptions.h"
 
 #include "manager/downloadmanager.h"
+#include "owner/engineservice.h"
 #include "platform/language.h"
 
 #include <QTextStream>
@@ -32,24 +33,6 @@ void applyOverrides(DownloadManager &manager, const CommandLine &line)
     manager.overrideMaxConcurrentFiles(line.maxFiles.value_or(manager.maxConcurrentFiles()));
 }
 
-// The choices given on this command line, over those a transfer already has.
-TransferChoices chosen(const CommandLine &line, TransferChoices choices = {})
-{
-    if (line.outputFolder)
-        choices.folder = line.outputFolder;
-    if (line.outputName)
-        choices.fileName = line.outputName;
-    if (line.connections)
-        choices.connections = line.connections;
-    if (line.minSplitMB)
-        choices.minimumSegmentSizeMB = line.minSplitMB;
-    if (line.transfer.checksum)
-        choices.checksum = line.transfer.checksum;
-    if (line.transfer.limitRate)
-        choices.speedLimit = *line.transfer.limitRate > 0 ? line.transfer.limitRate : std::nullopt;
-    return choices;
-}
-
 void appendOnce(QList<QUuid> &ids, const QUuid &id)
 {
     if (!ids.contains(id))
@@ -60,28 +43,10 @@ void appendOnce(QList<QUuid> &ids, const QUuid &id)
 
 int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpClient> &http)
 {
-    QStringList links = line.arguments;
-    if (line.inputFile) {
-        QString error;
-        const std::optional<QStringList> read = readInputFile(*line.inputFile, &error);
-        if (!read) {
-            standardError().writeLine(error);
-            return kUsage;
-        }
-        links += *read;
-    }
-    if (line.outputName && links.size() != 1) {
-        standardError().writeLine(
-            translate("DownloadRun", "--output names the file of one link, but %1 links were given.").arg(links.size()));
-        return kUsage;
-    }
-    if (line.transfer.checksum && links.size() != 1) {
-        standardError().writeLine(
-            translate("DownloadRun", "--checksum is the checksum of one file, but %1 links were given.").arg(links.size()));
-        return kUsage;
-    }
-    if (links.isEmpty() && !line.resumeAll) {
-        standardError().writeLine(translate("DownloadRun", "No link given. See pelumbra-cli --help."));
+    QString error;
+    const std::optional<QStringList> links = linksToDownload(line, &error);
+    if (!links) {
+        standardError().writeLine(error);
         return kUsage;
     }
 
@@ -95,6 +60,10 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
     }
     if (const std::optional<QString> problem = manager.listReadProblem())
         standardError().writeLine(*problem);
+    // Other Pelumbra programs started meanwhile hand their links to this run.
+    owner::EngineService service(manager);
+    if (!service.listen())
+        standardError().writeLine(service.error());
     if (line.transfer.relinkId) {
         applyOverrides(manager, line);
         return runRelink(line, manager);
@@ -112,17 +81,12 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
     QList<QUuid> watched;
     int intakeStatus = kDone;
     int row = 0;
-    for (const QString &link : std::as_const(links)) {
+    for (const QString &link : std::as_const(*links)) {
         // The same command run again continues from the bytes on disk instead of adding a copy;
         // options given again replace the transfer's own, the others stay.
-        if (const std::optional<QUuid> id = unfinishedTransferFor(manager, link)) {
-            manager.setChoices(*id, chosen(line, manager.item(*id)->choices));
-            manager.moveTo(*id, row++);
-            manager.resume(*id); // nothing to do for one that is queued already
-            appendOnce(watched, *id);
-        } else if (const std::optional<QUuid> added = manager.addTransfer(link, chosen(line), row)) {
+        if (const std::optional<QUuid> id = manager.takeLink(link, choicesOf(line), row)) {
             ++row;
-            watched.append(*added);
+            appendOnce(watched, *id);
         } else {
             const LinkIntake intake = addLinks(manager, {link}, infos, errors);
             intakeStatus = std::max(intakeStatus, intake.status);

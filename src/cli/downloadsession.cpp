@@ -11,7 +11,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QSet>
-#include <QUrl>
+
+#include <algorithm>
 
 namespace pelumbra::cli {
 
@@ -60,21 +61,8 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             if (reported.contains(id))
                 continue;
             const std::optional<DownloadItem> item = manager.item(id);
-            if (!item)
-                continue;
-            if (item->status == TransferStatus::Completed) {
-                const QString path = QDir(item->destinationFolder).filePath(item->fileName);
-                if (reporting.printPath)
-                    view.announce(path, &standardOutput());
-                else if (!reporting.quiet)
-                    view.announce(translate("DownloadRun", "Completed: %1 (%2)").arg(path, formatBytes(item->receivedBytes)));
+            if (item && announceEnding(view, *item, reporting))
                 reported.insert(id);
-            } else if (item->status == TransferStatus::Failed) {
-                view.announce(translate("DownloadRun", "Failed: %1: %2")
-                                  .arg(item->fileName, item->errorMessage.value_or(QString())),
-                              &standardError());
-                reported.insert(id);
-            }
         }
     };
     const auto check = [&] {
@@ -127,33 +115,42 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
                       &standardError());
         return kInterrupted;
     }
+    const int status = endStatus(manager.items(), watched);
+    // The files may be fine, but the list that tracks them is not saved: a disk problem.
+    return manager.listWriteFault() ? std::max(status, int(kDisk)) : status;
+}
+
+bool announceEnding(ProgressView &view, const DownloadItem &item, Reporting reporting)
+{
+    if (item.status == TransferStatus::Completed) {
+        const QString path = QDir(item.destinationFolder).filePath(item.fileName);
+        if (reporting.printPath)
+            view.announce(path, &standardOutput());
+        else if (!reporting.quiet)
+            view.announce(translate("DownloadRun", "Completed: %1 (%2)").arg(path, formatBytes(item.receivedBytes)));
+        return true;
+    }
+    if (item.status == TransferStatus::Failed) {
+        view.announce(translate("DownloadRun", "Failed: %1: %2").arg(item.fileName, item.errorMessage.value_or(QString())),
+                      &standardError());
+        return true;
+    }
+    return false;
+}
+
+int endStatus(const QList<DownloadItem> &items, const QList<QUuid> &watched)
+{
     int status = kDone;
     for (const QUuid &id : watched) {
-        const std::optional<DownloadItem> item = manager.item(id);
-        if (item && item->status == TransferStatus::Completed)
+        const auto item = std::find_if(items.cbegin(), items.cend(), [&id](const DownloadItem &each) { return each.id == id; });
+        if (item != items.cend() && item->status == TransferStatus::Completed)
             continue;
-        const int failure = item && item->status == TransferStatus::Failed
+        const int failure = item != items.cend() && item->status == TransferStatus::Failed
             ? statusForFailure(item->errorMessage.value_or(QString()))
             : kFailed;
         status = std::max(status, failure);
     }
-    // The files may be fine, but the list that tracks them is not saved: a disk problem.
-    if (manager.listWriteFault())
-        status = std::max(status, int(kDisk));
     return status;
-}
-
-std::optional<QUuid> unfinishedTransferFor(const DownloadManager &manager, const QString &link)
-{
-    const QString text = link.trimmed();
-    const QUrl url(text);
-    for (const DownloadItem &item : manager.items()) {
-        if (item.status == TransferStatus::Completed)
-            continue;
-        if (item.sourceURL == text || (url.isValid() && QUrl(item.sourceURL) == url))
-            return item.id;
-    }
-    return std::nullopt;
 }
 
 } // namespace pelumbra::cli

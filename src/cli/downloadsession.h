@@ -3,11 +3,10 @@
 #include <QList>
 #include <QUuid>
 
-#include <optional>
-
 namespace pelumbra {
 class DownloadManager;
-}
+struct DownloadItem;
+} // namespace pelumbra
 
 namespace pelumbra::cli {
 
@@ -27,8 +26,13 @@ struct Reporting
 // (the list is written) and returns kInterrupted.
 int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, ProgressView &view, Reporting reporting);
 
-// The unfinished transfer of the list with this link (paused, failed, queued, or
-// interrupted), the one nearest the top first.
-std::optional<QUuid> unfinishedTransferFor(const DownloadManager &manager, const QString &link);
+// Tells the end of a transfer that has ended (completed: where the file is, on stdout;
+// failed: why, on stderr) and returns true; false, telling nothing, while it has not.
+bool announceEnding(ProgressView &view, const DownloadItem &item, Reporting reporting);
+
+// The exit status once the transfers of `items` have stopped: kDone when every watched one
+// completed, else the highest status of their failures (kFailed for one that is missing or
+// stopped without failing).
+int endStatus(const QList<DownloadItem> &items, const QList<QUuid> &watched);
 
 } // namespace pelumbra::cli

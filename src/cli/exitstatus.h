@@ -11,7 +11,7 @@ enum ExitStatus : int {
     kFailed = 1,        // a transfer failed for a reason of its own (a checksum that does not match), or a
                         // P2P client was not reached
     kUsage = 2,         // a wrong option, value, link or id
-    kInUse = 3,         // another Pelumbra program uses the list
+    kInUse = 3,         // the program that owns the list cannot be reached, or holds it for remove/clear
     kNetwork = 4,       // the connection failed: name resolution, refused, reset, time-out, TLS
     kServerRefused = 5, // the server answered with an error or with data that cannot be used
     kDisk = 6,          // a file or folder could not be created, written or moved

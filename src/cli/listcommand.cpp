@@ -3,6 +3,7 @@
 //     6F1C2A3B  Paused     1.2 kB / 5 kB  https://host/movie.mkv
 //     0A2B4C6D  Completed  42 B           /home/me/Downloads/done.pdf
 // A finished transfer shows its file, any other its link. --json gives the same for scripts.
+// While another Pelumbra program owns the engine, that program's live list is shown.
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/exitstatus.h"
@@ -77,24 +78,27 @@ int runList(const CommandLine &line)
     DownloadManager::Services services;
     services.startQueuedTransfers = false;
     const DownloadManager manager(services);
-    const QList<DownloadItem> &items = manager.items();
-    OutputStream &out = standardOutput();
     // An empty list because the stored one could not be read is not "No transfers." alone.
     const std::optional<QString> problem = manager.listReadProblem();
     if (problem)
         standardError().writeLine(*problem);
-    const int status = problem ? kFailed : kDone;
+    const int printed = printList(manager.items(), line.json);
+    return problem ? int(kFailed) : printed;
+}
 
-    if (line.json) {
+int printList(const QList<DownloadItem> &items, bool json)
+{
+    OutputStream &out = standardOutput();
+    if (json) {
         QJsonArray array;
         for (const DownloadItem &item : items)
             array.append(jsonRecord(item));
         out.write(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-        return status;
+        return kDone;
     }
     if (items.isEmpty()) {
         out.writeLine(translate("ListCommand", "No transfers."));
-        return status;
+        return kDone;
     }
     int labelWidth = 0;
     int sizeWidth = 0;
@@ -109,7 +113,7 @@ int runList(const CommandLine &line)
             + (item.status == TransferStatus::Completed ? filePath(item) : shownLink(item)) + QLatin1Char('\n');
     }
     out.write(text);
-    return status;
+    return kDone;
 }
 
 } // namespace pelumbra::cli

@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 #include "cli/exitstatus.h"
 #include "cli/outputstream.h"
+#include "cli/remotecommands.h"
+#include "ipc/engineclaim.h"
 #include "platform/httpclient.h"
 #include "platform/instancelock.h"
 
@@ -51,10 +53,14 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // The other commands use the list and the preferences: one process per data folder.
+    // The other commands use the list and the preferences: one process per data folder owns
+    // them. While another Pelumbra program does, this one becomes that program's client.
     pelumbra::platform::InstanceLock lock;
-    if (!lock.tryLock()) {
-        standardError().writeLine(lock.message());
+    pelumbra::ipc::EngineClaim claim = pelumbra::ipc::claimEngine(lock);
+    if (claim.role == pelumbra::ipc::EngineClaim::Role::Client)
+        return runAsClient(claim, *line);
+    if (claim.role != pelumbra::ipc::EngineClaim::Role::Owner) {
+        standardError().writeLine(claim.error);
         return kInUse;
     }
     switch (line->command) {

@@ -21,7 +21,13 @@ constexpr int kNarrowestTerminal = 8;
 } // namespace
 
 ProgressView::ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent)
-    : QObject(parent), m_manager(manager), m_stream(stream), m_mode(mode)
+    : ProgressView(Source{[&manager] { return manager.items(); }, [&manager](const QUuid &id) { return manager.isJoining(id); }},
+                   stream, mode, parent)
+{
+}
+
+ProgressView::ProgressView(Source source, OutputStream &stream, Mode mode, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_stream(stream), m_mode(mode)
 {
     if (mode == Mode::Silent)
         return;
@@ -65,10 +71,10 @@ void ProgressView::redraw()
     const int width = terminalWidth();
     QString lines;
     int count = 0;
-    for (const DownloadItem &item : m_manager.items()) {
+    for (const DownloadItem &item : m_source.items()) {
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
-        lines += progressLine(item, width, m_manager.isJoining(item.id)) + QLatin1Char('\n');
+        lines += progressLine(item, width, m_source.joining(item.id)) + QLatin1Char('\n');
         ++count;
     }
     if (m_mode == Mode::Live) {

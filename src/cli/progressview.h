@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/downloaditem.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 namespace pelumbra {
 class DownloadManager;
@@ -25,7 +30,16 @@ class ProgressView : public QObject
 public:
     enum class Mode { Live, Plain, Silent };
 
+    // Where the transfers come from: this process's manager, or the program that owns the
+    // engine (pelumbra-cli as its client).
+    struct Source
+    {
+        std::function<QList<DownloadItem>()> items;
+        std::function<bool(const QUuid &)> joining; // its parts are being joined
+    };
+
     ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent = nullptr);
+    ProgressView(Source source, OutputStream &stream, Mode mode, QObject *parent = nullptr);
 
     // Live on a terminal that can move its cursor, plain otherwise.
     static Mode modeFor(const OutputStream &stream);
@@ -40,7 +54,7 @@ private:
     void eraseLiveLines();
     int terminalWidth() const;
 
-    const DownloadManager &m_manager;
+    Source m_source;
     OutputStream &m_stream;
     Mode m_mode;
     QTimer m_timer;

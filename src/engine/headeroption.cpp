@@ -2,6 +2,8 @@
 
 #include "platform/language.h"
 
+#include <algorithm>
+
 namespace pelumbra {
 
 namespace {
@@ -19,6 +21,12 @@ constexpr const char *kEngineFields[] = { "range", "if-range", "host", "content-
 
 } // namespace
 
+bool isHeaderValue(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f; });
+}
+
 std::variant<QPair<QByteArray, QByteArray>, QString> parseHeaderOption(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -30,12 +38,9 @@ std::variant<QPair<QByteArray, QByteArray>, QString> parseHeaderOption(const QSt
     if (!tokenName)
         return translate("HeaderOption", "“%1” is not a header: write Name: value.").arg(text);
     const QByteArray value = bytes.mid(colon + 1).trimmed();
-    for (const char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t') || u == 0x7f)
-            return translate("HeaderOption", "The value of the header %1 contains a control character.")
-                .arg(QString::fromLatin1(name));
-    }
+    if (!isHeaderValue(QString::fromUtf8(value)))
+        return translate("HeaderOption", "The value of the header %1 contains a control character.")
+            .arg(QString::fromLatin1(name));
     for (const char *field : kEngineFields) {
         if (name.compare(field, Qt::CaseInsensitive) == 0)
             return translate("HeaderOption", "Pelumbra sets the header %1 itself; it cannot be replaced.")

@@ -15,4 +15,8 @@ namespace pelumbra {
 // The field, or a readable reason.
 std::variant<QPair<QByteArray, QByteArray>, QString> parseHeaderOption(const QString &text);
 
+// False when the text cannot be a header field's value: a control character other than a tab
+// (a line break would start another header field).
+bool isHeaderValue(const QString &text);
+
 } // namespace pelumbra

@@ -114,6 +114,7 @@ void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completi
     platform::HttpRequest request;
     request.url = url;
     request.headers = { { "Range", "bytes=0-0" }, { "Accept-Encoding", "identity" } };
+    request.headers += m_extraHeaders;
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
     const platform::RequestHandle handle
         = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion)));

@@ -29,6 +29,9 @@ public:
     // One call per probe object.
     void run(const QUrl &url, std::function<void(ProbeOutcome)> completion);
 
+    // Header fields sent as well (the site's referrer, user agent and cookies); before run.
+    void setExtraHeaders(const platform::HttpHeaders &headers) { m_extraHeaders = headers; }
+
     // Thread-safe; the probe then completes with a cancellation unless it already completed
     // (a cancellation before run makes run complete with it at once, on the calling thread).
     void cancel();
@@ -48,6 +51,7 @@ public:
 private:
     platform::HttpClient &m_client;
     int m_inactivityTimeoutSeconds;
+    platform::HttpHeaders m_extraHeaders;
     std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;
     bool m_cancelled = false;

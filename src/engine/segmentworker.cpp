@@ -33,6 +33,7 @@ public:
     std::function<void(qint64)> onProgress;
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
     std::shared_ptr<const platform::ReceiveLimit> receiveLimit;
+    platform::HttpHeaders extraHeaders;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
@@ -132,6 +133,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
     request.receiveLimit = receiveLimit;
     request.headers = { { "Accept-Encoding", "identity" } };
+    request.headers += extraHeaders;
     if (useRange && m_fileSize > 0) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
         if (std::optional<QByteArray> tail = readTail(partPath, m_fileSize, std::min(m_fileSize, kResumeOverlapBytes)))
@@ -308,6 +310,11 @@ void SegmentWorker::setInactivityTimeout(int seconds)
 void SegmentWorker::setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit)
 {
     m_state->receiveLimit = std::move(limit);
+}
+
+void SegmentWorker::setExtraHeaders(const platform::HttpHeaders &headers)
+{
+    m_state->extraHeaders = headers;
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

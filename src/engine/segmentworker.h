@@ -2,6 +2,7 @@
 
 #include "engine/transferfailure.h"
 #include "model/bytespan.h"
+#include "platform/httptypes.h"
 
 #include <QString>
 #include <QUrl>
@@ -38,6 +39,8 @@ public:
     void setInactivityTimeout(int seconds);
     // The connection's receive limit, which its owner may change while it runs (before run()).
     void setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit);
+    // Header fields sent as well (the site's referrer, user agent and cookies); before run.
+    void setExtraHeaders(const platform::HttpHeaders &headers);
 
     // Calls `completion` exactly once: no failure when the span is complete on disk. It runs on
     // the network thread, or on the calling thread when the run ends without a request (a

@@ -208,7 +208,16 @@ public:
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
     // and writes the list, but starts nothing: the caller pumps the queue (releasing a hold,
     // or a setter that pumps). None, with nothing changed, for any other text.
-    std::optional<QUuid> addTransfer(const QString &text, const TransferChoices &choices, int row);
+    // A link a browser handed over comes with what the browser sends to the site (`site`):
+    // the transfer keeps it and sends it with each of its requests.
+    std::optional<QUuid> addTransfer(const QString &text, const TransferChoices &choices, int row,
+                                     const SiteRequest &site = {});
+    // Like addTransfer, but a link whose transfer is unfinished (paused, failed, queued or
+    // interrupted) gets no copy: that transfer is given `choices` over its own, moved to `row`
+    // and resumed (so the same command run again continues from the bytes on disk).
+    std::optional<QUuid> takeLink(const QString &link, const TransferChoices &choices, int row);
+    // The unfinished transfer of the list with this link, the one nearest the top.
+    std::optional<QUuid> unfinishedTransfer(const QString &link) const;
     // Replaces the choices of a transfer; a new file name choice renames a transfer that has
     // no bytes yet. Writes the list.
     void setChoices(const QUuid &id, const TransferChoices &choices);
@@ -217,6 +226,7 @@ public:
     void moveTo(const QUuid &id, int row);
     // While held nothing starts; releasing the hold pumps the queue.
     void holdQueue(bool held);
+    bool queueHeld() const { return m_queueHeld; }
     // What a run of this record uses: its own choice, else the setting in force.
     QString folderFor(const DownloadItem &item) const { return m_settings.folderFor(item); }
     int connectionsFor(const DownloadItem &item) const { return m_settings.connectionsFor(item); }

@@ -1,5 +1,6 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
+#include "engine/siteheaders.h"
 #include "manager/diskspace.h"
 #include "manager/filenaming.h"
 #include "manager/logging.h"
@@ -40,6 +41,7 @@ void TransferRun::start()
         return;
     }
     m_url = QUrl(record->sourceURL, QUrl::StrictMode);
+    m_siteHeaders = siteHeaders(record->site);
     if (!isDownloadable(m_url)) {
         // Such a record would otherwise hold a place in the queue for ever.
         fail(TransferError::unsupportedURL().errorDescription());

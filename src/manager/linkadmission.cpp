@@ -40,7 +40,7 @@ bool existsOnDisk(const QString &path)
 
 } // namespace
 
-LinkAdmission::Outcome LinkAdmission::admit(const QString &text, const TransferChoices &choices) const
+LinkAdmission::Outcome LinkAdmission::admit(const QString &text, const TransferChoices &choices, const SiteRequest &site) const
 {
     const QString trimmed = text.trimmed();
 
@@ -65,6 +65,7 @@ LinkAdmission::Outcome LinkAdmission::admit(const QString &text, const TransferC
                                item.destinationFolder, std::nullopt);
     item.status = TransferStatus::Queued;
     item.connectionCount = m_settings.connectionsFor(item);
+    item.site = site;
     return item;
 }
 

@@ -36,7 +36,8 @@ public:
     LinkAdmission(const TransferStore &store, const TransferSettings &settings) : m_store(store), m_settings(settings) {}
 
     // `choices` are the transfer's own (pelumbra-cli's options); none for the window's links.
-    Outcome admit(const QString &text, const TransferChoices &choices = {}) const;
+    // `site` is what a browser sends with the link, kept with the record.
+    Outcome admit(const QString &text, const TransferChoices &choices = {}, const SiteRequest &site = {}) const;
 
     // A name free in `folder` and among the list's names (letter case aside), the record
     // `excluding` aside: the name itself, else "name (2).ext", "name (3).ext"...

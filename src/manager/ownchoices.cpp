@@ -1,5 +1,6 @@
-// A transfer's own choices and the order of the queue as pelumbra-cli's command line gives it.
-// The desktop application makes no choices per transfer: its records follow the settings.
+// A transfer's own choices and the order of the queue as pelumbra-cli's command line (or a
+// link handed over by another program) gives it. The desktop application makes no choices per
+// transfer: its records follow the settings.
 #include "manager/downloadmanager.h"
 #include "manager/filenaming.h"
 #include "manager/linkadmission.h"
@@ -7,20 +8,46 @@
 #include "manager/transferrun.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace pelumbra {
 
-std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row)
+std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const TransferChoices &choices, int row,
+                                                  const SiteRequest &site)
 {
-    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices);
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices, site);
     const auto *item = std::get_if<DownloadItem>(&outcome);
     if (!item)
         return std::nullopt;
     m_store.insert(std::clamp(row, 0, int(items().size())), *item);
     m_store.persist();
     return item->id;
+}
+
+std::optional<QUuid> DownloadManager::takeLink(const QString &link, const TransferChoices &choices, int row)
+{
+    if (const std::optional<QUuid> id = unfinishedTransfer(link)) {
+        setChoices(*id, choices.over(item(*id)->choices));
+        moveTo(*id, row);
+        resume(*id); // nothing to do for one that is queued already
+        return id;
+    }
+    return addTransfer(link, choices, row);
+}
+
+std::optional<QUuid> DownloadManager::unfinishedTransfer(const QString &link) const
+{
+    const QString text = link.trimmed();
+    const QUrl url(text);
+    for (const DownloadItem &record : items()) {
+        if (record.status == TransferStatus::Completed)
+            continue;
+        if (record.sourceURL == text || (url.isValid() && QUrl(record.sourceURL) == url))
+            return record.id;
+    }
+    return std::nullopt;
 }
 
 void DownloadManager::setChoices(const QUuid &id, const TransferChoices &choices)

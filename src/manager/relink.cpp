@@ -2,6 +2,7 @@
 // stays only when it serves the same file.
 #include "engine/rangeprobe.h"
 #include "engine/relinkcheck.h"
+#include "engine/siteheaders.h"
 #include "manager/downloadmanager.h"
 #include "manager/logging.h"
 #include "model/transfererror.h"
@@ -26,6 +27,8 @@ QString DownloadManager::changeLink(const QUuid &id, const QString &link)
 
     qCDebug(lcManager) << "probing a new link for" << id;
     auto probe = std::make_shared<RangeProbe>(http());
+    // The site's referrer, user agent and cookies go with the new address as with the old one.
+    probe->setExtraHeaders(siteHeaders(record->site));
     // The probe's completion comes on the network thread; the manager takes it on its own.
     probe->run(url, [self = QPointer(this), id, text = url.toString(QUrl::FullyEncoded), probe](ProbeOutcome outcome) {
         QMetaObject::invokeMethod(

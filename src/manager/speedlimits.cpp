@@ -34,7 +34,7 @@ bool DownloadManager::isSpeedLimited() const
     if (totalSpeedLimit() > 0)
         return true;
     return std::any_of(items().cbegin(), items().cend(), [](const DownloadItem &record) {
-        return record.choices.speedLimit && record.status != TransferStatus::Completed
+        return record.choices.speedLimit.value_or(0) > 0 && record.status != TransferStatus::Completed
             && record.status != TransferStatus::Failed;
     });
 }

@@ -57,6 +57,7 @@ void TransferRun::startProbe(const QUrl &url)
     qCDebug(lcManager) << "run" << m_id << "probing";
     m_state = State::Probing;
     m_probe = std::make_shared<RangeProbe>(m_host.http());
+    m_probe->setExtraHeaders(m_siteHeaders);
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -101,6 +102,7 @@ void TransferRun::startWorkers()
                                                             std::move(onProgress)));
         m_limits.push_back(std::make_shared<platform::ReceiveLimit>());
         m_workers.back()->setReceiveLimit(m_limits.back());
+        m_workers.back()->setExtraHeaders(m_siteHeaders);
     }
     m_runningWorkers = int(m_workers.size());
     m_host.connectionsChanged(); // the limits are set before the first request

@@ -5,6 +5,7 @@
 #include "manager/partjoiner.h"
 #include "manager/runmailbox.h"
 #include "model/downloaditem.h"
+#include "platform/httptypes.h"
 
 #include <QMap>
 #include <QObject>
@@ -131,6 +132,7 @@ private:
     std::shared_ptr<Mailbox<TransferRun>> m_mailbox;
 
     QUrl m_url;
+    platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
     DownloadItem m_planned; // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
     std::vector<std::shared_ptr<SegmentWorker>> m_workers;

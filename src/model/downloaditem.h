@@ -12,6 +12,16 @@
 
 namespace pelumbra {
 
+// What a browser sends with a link of a site (the page it came from, the browser's user agent,
+// the site's cookies for that link): sent again with every request of the transfer, so that a
+// site which checks them answers Pelumbra as it answers the browser. Empty means absent.
+struct SiteRequest
+{
+    QString referrer;
+    QString userAgent;
+    QString cookies;
+};
+
 // The record of one transfer, a plain value identified by `id`.
 struct DownloadItem
 {
@@ -30,6 +40,7 @@ struct DownloadItem
     qint64 connectionCount = 0;
     std::optional<QString> errorMessage;
     TransferChoices choices; // stored only when some choice was made
+    SiteRequest site; // what a browser sent with the link, sent again with every request
 };
 
 // Canonical upper-case UUID text (36 characters), as stored and as part folders are named.

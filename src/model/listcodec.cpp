@@ -26,25 +26,6 @@ QJsonObject spanObject(const ByteSpan& span)
     return object;
 }
 
-// The transfer's own choices, under keys of their own, each only when present.
-QJsonObject choicesObject(const TransferChoices& choices)
-{
-    QJsonObject object;
-    if (choices.folder)
-        object.insert(QStringLiteral("folder"), *choices.folder);
-    if (choices.fileName)
-        object.insert(QStringLiteral("fileName"), *choices.fileName);
-    if (choices.connections)
-        object.insert(QStringLiteral("connections"), *choices.connections);
-    if (choices.minimumSegmentSizeMB)
-        object.insert(QStringLiteral("minimumSegmentSizeMB"), *choices.minimumSegmentSizeMB);
-    if (choices.checksum)
-        object.insert(QStringLiteral("checksum"), *choices.checksum);
-    if (choices.speedLimit)
-        object.insert(QStringLiteral("speedLimit"), *choices.speedLimit);
-    return object;
-}
-
 // An absent optional field is left out, never written as null.
 QJsonObject recordObject(const DownloadItem& item)
 {
@@ -74,7 +55,13 @@ QJsonObject recordObject(const DownloadItem& item)
         object.insert(QStringLiteral("errorMessage"), *item.errorMessage);
     // A newer key: readers that do not know it ignore it, and a record without it has no choices.
     if (!item.choices.isEmpty())
-        object.insert(QStringLiteral("choices"), choicesObject(item.choices));
+        object.insert(QStringLiteral("choices"), encodeChoices(item.choices));
+    // Kept for a resume; the list file is readable by its owner only.
+    for (const auto &[key, value] : {std::pair{"referrer", &item.site.referrer}, {"userAgent", &item.site.userAgent},
+                                     {"cookies", &item.site.cookies}}) {
+        if (!value->isEmpty())
+            object.insert(QLatin1String(key), *value);
+    }
     return object;
 }
 
@@ -183,29 +170,6 @@ std::optional<ByteSpan> readSpan(const QJsonValue& value)
     return span;
 }
 
-std::optional<TransferChoices> readChoices(const QJsonObject& object)
-{
-    FieldReader reader(object);
-    TransferChoices choices;
-    choices.folder = reader.optionalString("folder");
-    choices.fileName = reader.optionalString("fileName");
-    choices.checksum = reader.optionalString("checksum");
-    const std::optional<qint64> connections = reader.optionalInteger("connections");
-    const std::optional<qint64> segmentSize = reader.optionalInteger("minimumSegmentSizeMB");
-    const std::optional<qint64> speedLimit = reader.optionalInteger("speedLimit");
-    if (!reader.ok())
-        return std::nullopt;
-    // The manager bounds both when it uses them; here they only have to fit.
-    const auto fitted = [](qint64 value) { return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max())); };
-    if (connections)
-        choices.connections = fitted(*connections);
-    if (segmentSize)
-        choices.minimumSegmentSizeMB = fitted(*segmentSize);
-    if (speedLimit && *speedLimit > 0)
-        choices.speedLimit = *speedLimit;
-    return choices;
-}
-
 std::optional<DownloadItem> readRecord(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -227,10 +191,14 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
     item.connectionCount = reader.integer("connectionCount");
     item.errorMessage = reader.optionalString("errorMessage");
     const std::optional<QJsonObject> choices = reader.optionalObject("choices");
+    // Optional keys: lists written before they existed read as they were.
+    item.site.referrer = reader.optionalString("referrer").value_or(QString());
+    item.site.userAgent = reader.optionalString("userAgent").value_or(QString());
+    item.site.cookies = reader.optionalString("cookies").value_or(QString());
     if (!reader.ok() || !id || !status)
         return std::nullopt;
     if (choices) {
-        const std::optional<TransferChoices> read = readChoices(*choices);
+        const std::optional<TransferChoices> read = decodeChoices(*choices);
         if (!read)
             return std::nullopt;
         item.choices = *read;
@@ -271,6 +239,48 @@ QByteArray join(const QList<QByteArray>& records)
     }
     list += ']';
     return list;
+}
+
+// The transfer's own choices, under keys of their own, each only when present.
+QJsonObject encodeChoices(const TransferChoices& choices)
+{
+    QJsonObject object;
+    if (choices.folder)
+        object.insert(QStringLiteral("folder"), *choices.folder);
+    if (choices.fileName)
+        object.insert(QStringLiteral("fileName"), *choices.fileName);
+    if (choices.connections)
+        object.insert(QStringLiteral("connections"), *choices.connections);
+    if (choices.minimumSegmentSizeMB)
+        object.insert(QStringLiteral("minimumSegmentSizeMB"), *choices.minimumSegmentSizeMB);
+    if (choices.checksum)
+        object.insert(QStringLiteral("checksum"), *choices.checksum);
+    if (choices.speedLimit)
+        object.insert(QStringLiteral("speedLimit"), *choices.speedLimit);
+    return object;
+}
+
+std::optional<TransferChoices> decodeChoices(const QJsonObject& object)
+{
+    FieldReader reader(object);
+    TransferChoices choices;
+    choices.folder = reader.optionalString("folder");
+    choices.fileName = reader.optionalString("fileName");
+    choices.checksum = reader.optionalString("checksum");
+    const std::optional<qint64> connections = reader.optionalInteger("connections");
+    const std::optional<qint64> segmentSize = reader.optionalInteger("minimumSegmentSizeMB");
+    const std::optional<qint64> speedLimit = reader.optionalInteger("speedLimit");
+    if (!reader.ok())
+        return std::nullopt;
+    // The manager bounds both when it uses them; here they only have to fit.
+    const auto fitted = [](qint64 value) { return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max())); };
+    if (connections)
+        choices.connections = fitted(*connections);
+    if (segmentSize)
+        choices.minimumSegmentSizeMB = fitted(*segmentSize);
+    if (speedLimit && *speedLimit > 0)
+        choices.speedLimit = *speedLimit;
+    return choices;
 }
 
 std::optional<QByteArray> encode(const QList<DownloadItem>& items)

@@ -3,6 +3,7 @@
 #include "model/downloaditem.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -21,6 +22,11 @@ QByteArray join(const QList<QByteArray> &records);
 
 // All or nothing: none when the text is not a JSON array of valid records.
 std::optional<QList<DownloadItem>> decode(const QByteArray &json);
+
+// A transfer's own choices as a record holds them (also sent between Pelumbra programs);
+// none when a present field has the wrong type.
+QJsonObject encodeChoices(const TransferChoices &choices);
+std::optional<TransferChoices> decodeChoices(const QJsonObject &object);
 
 } // namespace ListCodec
 

@@ -21,6 +21,24 @@ struct TransferChoices
     // The transfer's own speed limit in bytes per second, shared by its connections.
     std::optional<qint64> speedLimit;
 
+    // These choices over `base`: each one made here replaces base's, the others stay.
+    TransferChoices over(TransferChoices base) const
+    {
+        if (folder)
+            base.folder = folder;
+        if (fileName)
+            base.fileName = fileName;
+        if (connections)
+            base.connections = connections;
+        if (minimumSegmentSizeMB)
+            base.minimumSegmentSizeMB = minimumSegmentSizeMB;
+        if (checksum)
+            base.checksum = checksum;
+        if (speedLimit)
+            base.speedLimit = speedLimit;
+        return base;
+    }
+
     bool isEmpty() const
     {
         return !folder && !fileName && !connections && !minimumSegmentSizeMB && !checksum && !speedLimit;

@@ -96,6 +96,18 @@ void AppShell::openSettings()
     m_settings->requestActivate();
 }
 
+void AppShell::raiseMainWindow()
+{
+    for (const auto &window : std::as_const(m_mainWindows)) {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->requestActivate();
+            return;
+        }
+    }
+    newWindow();
+}
+
 int AppShell::mainWindowCount() const
 {
     int count = 0;

@@ -39,6 +39,8 @@ public:
     // A new main window, shown unless `visible` is false (for pictures).
     Q_INVOKABLE QQuickWindow *newWindow(bool visible = true);
     Q_INVOKABLE void openSettings();
+    // Brings a main window to the front (a new one when none is open).
+    void raiseMainWindow();
     int mainWindowCount() const;
 
     bool inBackground() const { return m_background; }

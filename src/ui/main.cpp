@@ -1,7 +1,10 @@
 #include "manager/downloadmanager.h"
+#include "owner/engineservice.h"
 #include "platform/httpclient.h"
 #include "platform/instancelock.h"
 #include "ui/appshell.h"
+#include "ui/browserintegration.h"
+#include "ui/enginestart.h"
 #include "ui/mainviewstate.h"
 #include "ui/screenshotoptions.h"
 #include "ui/screenshotscenes.h"
@@ -71,6 +74,14 @@ int main(int argc, char *argv[])
     }
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (rawArguments(argc, argv).contains(QStringLiteral("--install-browser-integration"))) {
+        QCoreApplication tool(argc, argv);
+        return pelumbra::ui::installBrowserIntegrationCommand();
+    }
+    if (!pelumbra::ui::hasGraphicalSession()) {
+        QTextStream(stderr) << pelumbra::ui::noGraphicalSessionMessage() << '\n';
+        return 1;
+    }
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelumbra"));
@@ -81,18 +92,20 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    // The links to add (`pelumbra URL...`), read after Qt took its own options out.
+    QStringList links = screenshot ? QStringList() : pelumbra::ui::linkArguments(QCoreApplication::arguments().mid(1));
+
     QTemporaryDir scratch;
     if (screenshot && !pelumbra::ui::prepareScratchHome(scratch, *screenshot, &error)) {
         QTextStream(stderr) << "pelumbra: " << error << '\n';
         return 1;
     }
 
-    // One process per data folder (a picture works on its own scratch copy, so it never waits).
+    // One process per data folder owns the engine; a second start hands its links to it (a
+    // picture works on its own scratch copy, so it never waits).
     pelumbra::platform::InstanceLock lock;
-    if (!lock.tryLock()) {
-        QTextStream(stderr) << "pelumbra: " << lock.message() << '\n';
-        return 1;
-    }
+    if (const std::optional<int> handedOver = pelumbra::ui::claimOrHandOver(lock, links))
+        return *handedOver;
 
     // Declared after the application object, so the network thread ends before it goes.
     const auto http = std::make_shared<pelumbra::platform::HttpClient>();
@@ -103,6 +116,9 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
     pelumbra::ui::AppShell shell(&engine, &manager);
+    pelumbra::owner::EngineService service(manager);
+    if (!screenshot)
+        pelumbra::ui::serveOtherPrograms(service, shell, manager, links);
 
     if (screenshot)
         takeScreenshot(shell, *screenshot);

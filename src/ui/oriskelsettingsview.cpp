@@ -22,7 +22,8 @@ QVariantMap entry(const char *key, const QString &value, const QString &title)
 
 } // namespace
 
-OriskelSettingsView::OriskelSettingsView(QObject *parent) : QObject(parent)
+OriskelSettingsView::OriskelSettingsView(QObject *parent)
+    : QObject(parent), m_browserIntegration(new BrowserIntegrationView(this))
 {
     AppSettings *settings = AppSettings::instance();
     connect(settings, &AppSettings::languageChanged, this, &OriskelSettingsView::textsChanged);

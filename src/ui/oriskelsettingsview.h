@@ -9,12 +9,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "manager/downloadmanager.h"
+#include "ui/browserintegration.h"
 #include "ui/settingslider.h"
 
 namespace pelumbra::ui {
 
-// The content of the settings window: every text, value and write of its six sections
-// (appearance, connections and speed, behaviour, P2P links, files, about). It holds no state
+// The content of the settings window: every text, value and write of its seven sections
+// (appearance, connections and speed, behaviour, P2P links, browser integration, files, about). It holds no state
 // of its own: every value is read from the manager or the preferences when asked.
 class OriskelSettingsView : public QObject
 {
@@ -62,6 +63,9 @@ class OriskelSettingsView : public QObject
     // P2P links.
     Q_PROPERTY(QString p2pHandoffText READ p2pHandoffText NOTIFY textsChanged)
     Q_PROPERTY(QString p2pQueueText READ p2pQueueText NOTIFY textsChanged)
+
+    // Browser integration.
+    Q_PROPERTY(pelumbra::ui::BrowserIntegrationView *browserIntegration READ browserIntegration CONSTANT)
 
     // Files.
     Q_PROPERTY(QString locationLabel READ locationLabel NOTIFY textsChanged)
@@ -124,6 +128,8 @@ public:
     QString p2pHandoffText() const;
     QString p2pQueueText() const;
 
+    BrowserIntegrationView *browserIntegration() const { return m_browserIntegration; }
+
     QString locationLabel() const;
     QString folderPath() const;
     QUrl folderUrl() const;
@@ -156,6 +162,7 @@ private:
     SettingSlider *m_connections = nullptr;
     SettingSlider *m_segmentSize = nullptr;
     SettingSlider *m_filesAtOnce = nullptr;
+    BrowserIntegrationView *m_browserIntegration;
 };
 
 } // namespace pelumbra::ui

@@ -40,6 +40,10 @@ CliHome::CliHome(Kind kind)
     folder("XDG_STATE_HOME", QStringLiteral(".local/state"));
     folder("XDG_DATA_DIRS", QStringLiteral("system/share"));
     folder("XDG_CONFIG_DIRS", QStringLiteral("system/etc"));
+    // The socket for other Pelumbra programs goes to a private runtime folder of this home.
+    folder("XDG_RUNTIME_DIR", QStringLiteral("run"));
+    QFile::setPermissions(m_path + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                          QStringLiteral("unix:path=") + m_path + QStringLiteral("/no-session-bus"));
     m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));

@@ -120,7 +120,8 @@ TEST_F(CommandLineParsing, HelpAndVersionAnywhere)
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.out.startsWith(QStringLiteral("Usage: pelumbra-cli"))) << result.out.toStdString();
         // Short enough for one screen, and it lists the exit statuses.
-        EXPECT_LE(result.out.count(QLatin1Char('\n')), 45);
+        // Short: the manual page has the rest (the transfer and network options take four lines).
+        EXPECT_LE(result.out.count(QLatin1Char('\n')), 50);
         EXPECT_TRUE(result.out.contains(QStringLiteral("4 network error, 5 server refused, 6 disk error")));
     }
     EXPECT_EQ(server.requestCount(), 0);

@@ -198,6 +198,8 @@ ScriptedReply ScriptedServer::fileReply(const ReceivedRequest &request) const
 
     ScriptedReply reply;
     reply.body = file.content;
+    reply.dripBytes = file.dripBytes;
+    reply.dripDelayMs = file.dripDelayMs;
     if (!file.etag.isEmpty())
         reply.setHeader("ETag", file.etag);
     if (!file.lastModified.isEmpty())

@@ -63,6 +63,10 @@ struct ServedFile
     QByteArray etag; // sent when not empty; If-Range compares against it, else against lastModified
     QByteArray lastModified;
     QByteArray contentDisposition;
+    // Sent slowly, in pieces of this size with a pause between them (0: all at once), so a
+    // download of it is caught while it runs.
+    int dripBytes = 0;
+    int dripDelayMs = 0;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with an ephemeral port, run by threads of its own, one

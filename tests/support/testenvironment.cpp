@@ -30,6 +30,9 @@ void useTemporaryHome()
     set("XDG_CONFIG_HOME", QStringLiteral(".config"));
     set("XDG_CACHE_HOME", QStringLiteral(".cache"));
     set("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    // Sockets between Pelumbra programs go to the runtime folder: a private one per test run.
+    set("XDG_RUNTIME_DIR", QStringLiteral("run"));
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ::setenv("XDG_DATA_DIRS", "/usr/share", 1);
     ::setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
     // The tests talk to loopback only.

@@ -11,13 +11,13 @@ TestCase {
     // A TestCase is hidden by default; the form takes real clicks only when shown.
     visible: true
     width: 556
-    height: 1100
+    height: 1500
 
     Component {
         id: settingsComponent
         SettingsView {
             width: 556
-            height: 1100
+            height: 1500
         }
     }
 
@@ -153,5 +153,21 @@ TestCase {
         field.text = ""
         field.editingFinished()
         compare(TestBed.manager.totalSpeedLimit, 0)
+    }
+
+    function test_browserSectionSetsUpTheBrowsersFromTheKeyboard() {
+        const view = createView()
+        const button = findChild(view, "installBrowsersButton")
+        compare(button.Accessible.name, view.browsers.installText)
+        verify(button.Accessible.description !== "", "a screen reader hears what the button does")
+        const report = findChild(view, "browserReport")
+        verify(!report.visible, "nothing to report before the button is pressed")
+
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        tryVerify(() => report.visible)
+        verify(!view.browsers.reportIsError, report.text)
+        for (const row of view.browsers.browsers)
+            verify(row.ready, row.state)
     }
 }

@@ -10,6 +10,7 @@ Item {
 
     required property DownloadManager manager
     readonly property OriskelSettingsView settings: settingsView
+    readonly property BrowserIntegrationView browsers: settingsView.browserIntegration
     readonly property FolderDialog folderChooser: folderDialog
     // The height that shows the whole form without scrolling.
     readonly property real formHeight: form.implicitHeight + 36
@@ -255,6 +256,49 @@ Item {
                 SettingsCaption { text: settingsView.p2pQueueText }
             }
 
+            // Browser integration.
+            SettingsSection {
+                objectName: "browserSection"
+                title: root.browsers.title
+                SettingsCaption { text: root.browsers.explanation }
+                Repeater {
+                    model: root.browsers.browsers
+                    delegate: RowLayout {
+                        id: browserRow
+                        required property var modelData
+                        spacing: 7
+                        Symbol {
+                            Layout.preferredWidth: 16
+                            name: browserRow.modelData.ready ? "checkmark.circle.fill" : "circle"
+                            size: 14
+                            color: browserRow.modelData.ready ? Theme.aqua : Theme.secondaryText
+                        }
+                        Text {
+                            objectName: "browserState"
+                            text: browserRow.modelData.state
+                            font: Theme.caption
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    SettingsCaption {
+                        objectName: "browserReport"
+                        visible: text !== ""
+                        text: root.browsers.report
+                        color: root.browsers.reportIsError ? Theme.amber : Theme.secondaryText
+                    }
+                    Item { Layout.fillWidth: true }
+                    SettingsButton {
+                        objectName: "installBrowsersButton"
+                        text: root.browsers.installText
+                        description: root.browsers.installDescription
+                        onClicked: root.browsers.install()
+                    }
+                }
+            }
+
             // Files.
             SettingsSection {
                 title: settingsView.sectionTitles[4]
@@ -277,32 +321,10 @@ Item {
                             elide: Text.ElideRight
                         }
                     }
-                    AbstractButton {
-                        id: changeButton
+                    SettingsButton {
                         objectName: "changeFolderButton"
-                        implicitWidth: changeLabel.implicitWidth + 24
-                        implicitHeight: 28
-                        focusPolicy: Qt.StrongFocus
                         text: settingsView.changeTitle
-                        Accessible.role: Accessible.Button
-                        Accessible.name: settingsView.changeTitle
-                        Accessible.description: settingsView.locationLabel + ": " + settingsView.folderPath
-                        Keys.onReturnPressed: root.chooseFolder()
-                        background: Rectangle {
-                            radius: 6
-                            color: changeButton.down ? Theme.alpha(Theme.aqua, 0.22) : Theme.alpha(Theme.ink, 0.3)
-                            border.width: 1
-                            border.color: Theme.subtleLine
-                            FocusRing { target: parent; targetRadius: 6; shown: changeButton.visualFocus }
-                        }
-                        contentItem: Text {
-                            id: changeLabel
-                            text: settingsView.changeTitle
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font: Theme.control
-                            color: Theme.primaryText
-                        }
+                        description: settingsView.locationLabel + ": " + settingsView.folderPath
                         onClicked: root.chooseFolder()
                     }
                 }

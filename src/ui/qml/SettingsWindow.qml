@@ -18,9 +18,13 @@ ApplicationWindow {
     palette: WindowPalette {}
 
     SettingsView {
+        id: view
         anchors.fill: parent
         manager: window.manager
     }
+
+    // The browsers may have been set up elsewhere (pelumbra --install-browser-integration).
+    onActiveChanged: if (window.active) view.browsers.refresh()
 
     // Ctrl+W and Escape close the window.
     Shortcut {
