@@ -1100,12 +1100,60 @@
         <source>Connection interrupted. Downloaded data was kept; retry to resume.</source>
         <translation>连接中断。已保留已下载部分，可以重试续传。</translation>
     </message>
+    <message>
+        <source>The server asks for a user name and password (HTTP %1).</source>
+        <translation>服务器要求提供用户名和密码，返回 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>The server refused access to this file (HTTP %1).</source>
+        <translation>服务器拒绝访问此文件，返回 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>The server has no file at this link (HTTP %1). Check that the link is valid.</source>
+        <translation>服务器上没有此链接的文件，返回 HTTP %1。请检查链接是否有效。</translation>
+    </message>
+    <message>
+        <source>The server stopped waiting for the request (HTTP %1). Try again later.</source>
+        <translation>服务器不再等待请求，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server refused more requests for now (HTTP %1). Try again later.</source>
+        <translation>服务器暂时拒绝更多请求，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server is busy (HTTP %1). Try again later.</source>
+        <translation>服务器繁忙，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>A gateway in front of the server failed (HTTP %1). Try again later.</source>
+        <translation>服务器前端的网关出错，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server ran into an error (HTTP %1). Try again later.</source>
+        <translation>服务器内部出错，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server sent the file compressed although it was asked not to. Retry to download it again over a single connection.</source>
+        <translation>服务器未经要求发送了压缩数据。请重试，将通过单个连接重新下载。</translation>
+    </message>
 </context>
 <context>
     <name>TransferFailure</name>
     <message>
         <source>The transfer was cancelled.</source>
         <translation>传输已取消。</translation>
+    </message>
+    <message>
+        <source>Could not connect to the server. (%1)</source>
+        <translation>无法连接到服务器。（%1）</translation>
+    </message>
+    <message>
+        <source>The server stopped sending data. Downloaded data was kept; retry to resume. (%1)</source>
+        <translation>服务器停止发送数据。已保留已下载部分，可以重试续传。（%1）</translation>
+    </message>
+    <message>
+        <source>The server kept closing the connection. Downloaded data was kept; retry to resume. (%1)</source>
+        <translation>服务器一再关闭连接。已保留已下载部分，可以重试续传。（%1）</translation>
     </message>
 </context>
 <context>

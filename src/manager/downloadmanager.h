@@ -3,6 +3,7 @@
 #include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
+#include "manager/retrypolicy.h"
 #include "manager/runhost.h"
 #include "manager/scheduler.h"
 #include "manager/transfersettings.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +79,8 @@ public:
         // The application's HTTP client, shut down by its owner before the application object
         // goes; without one the manager makes one of its own, shut down with the manager.
         std::shared_ptr<platform::HttpClient> http;
+        // How failed connections are tried again.
+        RetryPolicy retry;
     };
 
     // Runs the whole start-up: preferences, folders, the list file, repairs, first queue pump.
@@ -159,6 +163,8 @@ public:
     void overrideMaxConcurrentFiles(int count);
     void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
     void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
+    // The number of new attempts after a failed connection (0: none).
+    void overrideRetries(int retries) { m_services.retry.retries = std::max(retries, 0); }
 
     // --- a transfer's own choices and the command line's order (pelumbra-cli) -----------
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
@@ -226,6 +232,7 @@ private:
     void runEnded(TransferRun *run, bool changedRecord) override;
     platform::HttpClient &http() override;
     qint64 now() const override;
+    const RetryPolicy &retryPolicy() const override { return m_services.retry; }
 
     Services m_services;
     TransferSettings m_settings;

@@ -8,7 +8,8 @@ namespace pelumbra {
 class TransferError
 {
 public:
-    enum class Kind { RejectedStatus, UnsupportedURL, NoResponse, ServerChanged, InvalidContentRange, IncompletePart };
+    enum class Kind { RejectedStatus, UnsupportedURL, NoResponse, ServerChanged, InvalidContentRange, IncompletePart,
+        UnexpectedEncoding };
 
     static TransferError rejectedStatus(int status) { return TransferError(Kind::RejectedStatus, status); }
     static TransferError unsupportedURL() { return TransferError(Kind::UnsupportedURL); }
@@ -16,6 +17,8 @@ public:
     static TransferError serverChanged() { return TransferError(Kind::ServerChanged); }
     static TransferError invalidContentRange() { return TransferError(Kind::InvalidContentRange); }
     static TransferError incompletePart() { return TransferError(Kind::IncompletePart); }
+    // A body compressed by the server (Content-Encoding) where only the file's own bytes fit.
+    static TransferError unexpectedEncoding() { return TransferError(Kind::UnexpectedEncoding); }
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }
