@@ -149,16 +149,16 @@
         <translation>重试</translation>
     </message>
     <message>
-        <source>This server does not support byte ranges; resuming will restart the download.</source>
-        <translation>该服务器不支持 Range；继续时会从头开始。</translation>
-    </message>
-    <message>
         <source>Progress</source>
         <translation>进度</translation>
     </message>
     <message>
         <source>Open</source>
         <translation>打开</translation>
+    </message>
+    <message>
+        <source>This server does not support byte ranges: a pause or a failure restarts the download from zero.</source>
+        <translation>该服务器不支持 Range：暂停或失败后会从头重新下载。</translation>
     </message>
 </context>
 <context>
@@ -932,6 +932,10 @@
         <source>Remove from list (keep file)</source>
         <translation>从列表移除（保留文件）</translation>
     </message>
+    <message>
+        <source>Joining…</source>
+        <translation>正在合并…</translation>
+    </message>
 </context>
 <context>
     <name>SecretStore</name>
@@ -1018,6 +1022,10 @@
     <message>
         <source>joining the parts</source>
         <translation>正在合并分段</translation>
+    </message>
+    <message>
+        <source>no ranges: a stop restarts from zero</source>
+        <translation>不支持 Range：停止后将从头开始</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1173,13 @@
     <message>
         <source>“%1” is too large for a speed limit.</source>
         <translation>“%1”作为限速值太大。</translation>
+    </message>
+</context>
+<context>
+    <name>TransferRun</name>
+    <message>
+        <source>%1 The downloaded data is kept in %2; retry to join it again.</source>
+        <translation>%1已下载的数据保存在 %2；重试即可再次合并。</translation>
     </message>
 </context>
 <context>

@@ -68,7 +68,8 @@ void ProgressView::redraw()
     for (const DownloadItem &item : m_manager.items()) {
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
-        lines += progressLine(item, width, m_manager.isJoining(item.id)) + QLatin1Char('\n');
+        lines += progressLine(item, width, m_manager.isJoining(item.id), m_manager.joinedFraction(item.id))
+            + QLatin1Char('\n');
         ++count;
     }
     if (m_mode == Mode::Live) {

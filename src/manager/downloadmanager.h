@@ -185,6 +185,8 @@ public:
     int minimumSegmentSizeFor(const DownloadItem &item) const { return m_settings.minimumSegmentSizeFor(item); }
     // True while the transfer's downloaded parts are being joined into its file.
     bool isJoining(const QUuid &id) const;
+    // While joining: the share of the file joined so far.
+    std::optional<double> joinedFraction(const QUuid &id) const;
 
     // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
     // does on the network thread; the run's next sample shows them. No effect without a run.

@@ -13,6 +13,7 @@
 #include "model/transfererror.h"
 
 #include "platform/httptypes.h"
+#include "platform/language.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -312,11 +313,26 @@ void TransferRun::countBytes(qint64 span, qint64 delta)
         count->written->fetch_add(delta, std::memory_order_relaxed);
 }
 
+std::optional<double> TransferRun::joinedFraction() const
+{
+    if (m_state != State::Joining)
+        return std::nullopt;
+    const qint64 size = m_planned.totalBytes.value_or(0);
+    return size > 0 ? std::clamp(double(m_joined->load(std::memory_order_relaxed)) / double(size), 0.0, 1.0) : 0.0;
+}
+
 void TransferRun::sampleProgress()
 {
+    TransferStore &store = m_host.store();
+    if (!m_cancelled && m_state == State::Joining) {
+        // The record does not change while the parts are joined: its row is told to look
+        // again at the join's progress.
+        if (const std::optional<int> row = store.index(m_id))
+            store.update(*row, store.items().at(*row));
+        return;
+    }
     if (m_cancelled || m_state != State::Downloading)
         return;
-    TransferStore &store = m_host.store();
     const std::optional<int> row = store.index(m_id);
     if (!row || store.items().at(*row).status != TransferStatus::Downloading)
         return; // a pause, a failure or the completion came first
@@ -424,8 +440,13 @@ void TransferRun::startJoin(const DownloadItem &record)
 {
     qCDebug(lcManager) << "run" << m_id << "joining the parts";
     m_state = State::Joining;
+    m_joined->store(0);
+    partjoiner::JoinRequest request = m_host.parts().mergeRequest(record);
+    request.joined = m_joined;
+    m_progressTimer.start();
+    sampleProgress();
     QThreadPool::globalInstance()->start(
-        [mailbox = m_mailbox, stop = m_stopFileWork, request = m_host.parts().mergeRequest(record)] {
+        [mailbox = m_mailbox, stop = m_stopFileWork, request = std::move(request)] {
             auto outcome = partjoiner::joinParts(request, stop.get());
             mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
         });
@@ -449,12 +470,17 @@ void TransferRun::fileWorkEnded(const std::variant<partjoiner::Joined, partjoine
         joinEnded(joined->stagedPath);
     } else {
         const auto &failure = std::get<partjoiner::JoinFailure>(outcome);
+        // The parts stay where they are: the message says where, for a user who needs room first.
+        const auto kept = [this](const QString &message) {
+            return translate("TransferRun", "%1 The downloaded data is kept in %2; retry to join it again.")
+                .arg(message, m_host.parts().partFolder(m_id));
+        };
         if (const auto *fault = std::get_if<FileFault>(&failure))
-            fail(describe(*fault));
+            fail(kept(describe(*fault)));
         else if (std::holds_alternative<partjoiner::Stopped>(failure))
             fail(TransferFailure::cancelled().message());
         else
-            fail(TransferError::incompletePart().errorDescription());
+            fail(kept(TransferError::incompletePart().errorDescription()));
     }
     releaseParts();
 }

@@ -72,6 +72,8 @@ public:
     // server turned connections away.
     int allowedConnections() const { return m_allowedConnections; }
     bool isJoining() const { return m_state == State::Joining; }
+    // While joining: the share of the file joined so far (0 when its size is unknown).
+    std::optional<double> joinedFraction() const;
 
     // The bytes counted for a span in this run (what was on disk when it began included), or
     // none when the span is not downloading.
@@ -139,6 +141,7 @@ private:
     int m_allowedConnections = 1;
     std::optional<TransferFailure> m_firstFailure;
     QTimer m_retryTimer; // the next span whose wait is over
+    std::shared_ptr<std::atomic<qint64>> m_joined = std::make_shared<std::atomic<qint64>>(0);
     // Turned on by a cancellation or the run's end: a join or a staging copy off the main
     // thread stops at its next step and removes what it wrote; the parts stay.
     std::shared_ptr<std::atomic<bool>> m_stopFileWork = std::make_shared<std::atomic<bool>>(false);
