@@ -10,11 +10,12 @@
 # seconds (user + system) per GB of that run, the peak RSS, and whether the result is byte for
 # byte the served file. "Ideal" is the size over the sum of the connections' rates.
 #
-# Usage: bench/adaptive.sh [RUNS]      environment: PELUMBRA_CLI=path to a built pelumbra-cli
+# Usage: bench/adaptive.sh [RUNS [CASE...]]    environment: PELUMBRA_CLI=path to a built pelumbra-cli
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-1}
+only=("${@:2}")
 bash "$root/scripts/setup.sh" aria2 axel >/dev/null
 
 cli=${PELUMBRA_CLI:-}
@@ -68,11 +69,17 @@ python3 "$root/bench/faultyproxy.py" "$pace_port" "$port" pace 4 $((512 * 1024))
 pids+=($!)
 python3 "$root/bench/faultyproxy.py" "$flaky_port" "$port" flaky 2 &
 pids+=($!)
-for _ in $(seq 50); do
-  curl -sf -o /dev/null -r 0-0 "http://127.0.0.1:$port/big.bin" && break
-  sleep 0.1
+for p in "$port" "$pace_port"; do
+  for _ in $(seq 50); do
+    curl -sf -o /dev/null -r 0-0 "http://127.0.0.1:$p/big.bin" && break
+    sleep 0.1
+  done
 done
-sleep 0.5
+# The flaky proxy resets its first connection: the wait asks for a port that answers.
+python3 -c "import socket,time
+for _ in range(50):
+    try: socket.create_connection(('127.0.0.1', $flaky_port)).close(); break
+    except OSError: time.sleep(0.1)"
 
 # run_once TOOL URL FILE -> "wall cpu rss identical"
 run_once() {
@@ -89,13 +96,16 @@ run_once() {
   timeout 300 /usr/bin/time -f "%e %U %S %M" -o "$work/time" "${cmd[@]}" >/dev/null 2>"$work/stderr" || true
   local ok=no
   cmp -s "$work/out/$file" "$work/www/$file" && ok=yes
-  read -r wall user sys rss <"$work/time" || { wall=300; user=0; sys=0; rss=0; }
+  [ "$ok" = yes ] || { echo "$tool on $url:" >&2; tail -n 3 "$work/stderr" >&2; }
+  # The last line holds the figures ("Command exited with ..." may come first).
+  read -r wall user sys rss < <(tail -n 1 "$work/time") || { wall=300; user=0; sys=0; rss=0; }
   echo "$wall $(echo "$user + $sys" | bc) $rss $ok"
 }
 
 printf '| Case | Tool | Wall s | Ideal s | Wall / ideal | CPU s per GB | Peak RSS MB | Identical |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
 while read -r name url file ideal; do
+  if ((${#only[@]})) && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
   gb=$(echo "scale=6; $(stat -c %s "$work/www/$file") / 1000000000" | bc)
   for tool in pelumbra-cli aria2c axel; do
     : >"$work/result"

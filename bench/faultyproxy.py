@@ -4,9 +4,10 @@ cannot make: each client connection gets a connection of its own to the upstream
 
   pace  every EVERY-th connection (counted from 1) is paced at RATE bytes a second towards the
         client; the others pass as they are
-  flaky the first connection is reset before any answer, connections beyond LIMIT open at once
-        get "503 Service Unavailable", every 5th connection is reset after 256 KiB of its
-        answer and every 7th is closed cleanly after 512 KiB (a body cut short)
+  flaky connections are counted by their requests: the first is reset before any answer,
+        those beyond LIMIT open at once get "503 Service Unavailable", every 5th is reset
+        after 256 KiB of its answer and every 7th is closed cleanly after 512 KiB (a body cut
+        short)
 
 Usage: faultyproxy.py LISTEN_PORT UPSTREAM_PORT pace [EVERY [RATE]]
        faultyproxy.py LISTEN_PORT UPSTREAM_PORT flaky [LIMIT]
@@ -32,6 +33,7 @@ class Proxy:
         self.upstream_port = upstream_port
         self.mode = mode
         self.count = 0
+        self.requests = 0
         self.open = 0
         if mode == "pace":
             self.every = int(args[0]) if args else 4
@@ -56,12 +58,15 @@ class Proxy:
         paced = False
         cut_after = None
         reset_after = None
+        head = b""
         if self.mode == "flaky":
+            head = await reader.readuntil(b"\r\n\r\n")
+            self.requests += 1
+            number = self.requests
             if number == 1:
                 reset(writer)
                 return
             if self.open > self.limit:
-                await reader.readuntil(b"\r\n\r\n")
                 writer.write(b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 await writer.drain()
                 return
@@ -76,6 +81,7 @@ class Proxy:
 
         async def upstream():
             try:
+                up_writer.write(head)
                 while True:
                     data = await reader.read(CHUNK)
                     if not data:

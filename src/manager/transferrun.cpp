@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <vector>
 
 namespace pelumbra {
 
@@ -36,7 +37,7 @@ qint64 realMs()
 
 // What a new connection needs before its first byte arrives, in seconds: the split leaves the
 // running connection this much more.
-constexpr double kConnectionSetUpSeconds = 0.3;
+constexpr double kConnectionSetUpSeconds = 0.2;
 // A split must bring the end of the span forward by at least this much.
 constexpr double kWorthwhileSeconds = 0.5;
 
@@ -196,16 +197,19 @@ bool TransferRun::splitForFreeConnection()
 {
     if (!m_planned.rangeSupported.value_or(false) || m_decodeContent)
         return false;
-    // The rates measured so far; a span without one is assumed as fast as the others.
-    double rateSum = 0;
-    int rated = 0;
+    // The rates measured so far, of running and of finished attempts: their median is what a
+    // new connection is expected to get (a few slow connections do not drag it down), and
+    // what a span without a rate of its own yet is assumed to get.
+    std::vector<double> rates;
     for (const SpanCount &count : std::as_const(m_spans)) {
-        if (count.worker && count.rate > 0) {
-            rateSum += count.rate;
-            ++rated;
-        }
+        if (count.rate > 0)
+            rates.push_back(count.rate);
     }
-    const double typicalRate = rated > 0 ? rateSum / rated : 0;
+    double typicalRate = 0;
+    if (!rates.empty()) {
+        std::nth_element(rates.begin(), rates.begin() + qsizetype(rates.size() / 2), rates.end());
+        typicalRate = rates[rates.size() / 2];
+    }
 
     // The running span that would finish last.
     qsizetype chosen = -1;
@@ -218,7 +222,8 @@ bool TransferRun::splitForFreeConnection()
             continue;
         const qint64 next = std::max(count.worker->nextByte(), span.start + spanCount(count));
         const qint64 remaining = *span.end - next + 1;
-        if (remaining < 2 * kMinimumSplitBytes)
+        // Without measured rates only a remainder that gives both halves a MiB is split.
+        if (remaining < (typicalRate > 0 ? kMinimumSplitBytes : 2 * kMinimumSplitBytes))
             continue;
         const double rate = count.rate > 0 ? count.rate : typicalRate;
         const double time = rate > 0 ? double(remaining) / rate : double(remaining);
@@ -237,8 +242,11 @@ bool TransferRun::splitForFreeConnection()
     // The running connection keeps as much as it can fetch while the new one sets up and
     // fetches the rest: both end together.
     qint64 keep = remaining / 2;
+    qint64 smallestBack = kMinimumSplitBytes;
     const double rate = count.rate > 0 ? count.rate : typicalRate;
     if (rate > 0 && typicalRate > 0) {
+        // Measured: a slow connection near its end gives up most of what it has left.
+        smallestBack = kMinimumSplitBytes / 8;
         const double kept = (kConnectionSetUpSeconds + double(remaining) / typicalRate) / (1 / rate + 1 / typicalRate);
         keep = std::clamp<qint64>(qint64(kept), 0, remaining);
         const double before = double(remaining) / rate;
@@ -248,7 +256,7 @@ bool TransferRun::splitForFreeConnection()
     }
     // Whatever the worker receives before it sees the new end stays its own.
     keep = std::max<qint64>(keep, kMinimumSplitBytes / 16);
-    if (remaining - keep < kMinimumSplitBytes)
+    if (remaining - keep < smallestBack)
         return false;
     const qint64 backStart = chosenNext + keep;
     if (!count.worker->shrinkTo(backStart - 1))
@@ -381,8 +389,7 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
     // The finished attempt's bytes stay counted; a counter of its own for the next attempt.
     count.onDisk += gained;
     count.written = std::make_shared<std::atomic<qint64>>(0);
-    count.sampledBytes = -1;
-    count.rate = 0;
+    count.sampledBytes = -1; // the rate stays: it tells what a connection gets from this server
     count.worker.reset();
     --m_runningWorkers;
 

@@ -88,7 +88,7 @@ public:
     static constexpr int kProgressIntervalMilliseconds = 250;
     static constexpr qint64 kSpeedWindowMilliseconds = 2000;
     static constexpr qint64 kProgressWriteMilliseconds = 5000;
-    // A span is split only when the new span gets at least this much.
+    // A span is split only when at least this much of it is left.
     static constexpr qint64 kMinimumSplitBytes = qint64(1) << 20;
 
 signals:
@@ -157,7 +157,7 @@ private:
         qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
         bool ended = false; // complete, or given up
         qint64 sampledBytes = -1;
-        double rate = 0; // bytes per second, smoothed; 0 while unknown
+        double rate = 0; // bytes per second of the last attempt, smoothed; 0 while unknown
 
         static SpanCount starting(qint64 onDisk)
         {
