@@ -116,6 +116,13 @@
     </message>
 </context>
 <context>
+    <name>DiskSpace</name>
+    <message>
+        <source>Not enough free space for this file: it needs %1 in “%2”, which has %3 free. Free some space and retry.</source>
+        <translation>可用空间不足，无法保存此文件：它在“%2”中需要 %1，而那里只有 %3 可用。请释放一些空间后重试。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadCommand</name>
     <message>
         <source>The eD2k client did not report whether it started.</source>
@@ -1144,6 +1151,10 @@
         <source>The server sent the file compressed although it was asked not to. Retry to download it again over a single connection.</source>
         <translation>服务器未经要求发送了压缩数据。请重试，将通过单个连接重新下载。</translation>
     </message>
+    <message>
+        <source>The file on the server no longer matches the part downloaded before, although the server still names it the same version. The downloaded data was discarded; retry to download it from the start.</source>
+        <translation>服务器上的文件与之前已下载的部分不再一致，尽管服务器仍称其为同一版本。已下载的数据已丢弃；请重试以从头下载。</translation>
+    </message>
 </context>
 <context>
     <name>TransferFailure</name>
@@ -1181,6 +1192,10 @@
         <source>%1 The downloaded data is kept in %2; retry to join it again.</source>
         <translation>%1已下载的数据保存在 %2；重试即可再次合并。</translation>
     </message>
+    <message>
+        <source>“%1” changed on the server since part of it was downloaded, although the server names it the same version. The downloaded part was discarded and the download starts again from the beginning.</source>
+        <translation>“%1”在部分下载之后已在服务器上更改，尽管服务器仍称其为同一版本。已下载的部分已丢弃，下载将从头重新开始。</translation>
+    </message>
 </context>
 <context>
     <name>TransferStatus</name>
@@ -1207,6 +1222,29 @@
     <message>
         <source>Needs retry</source>
         <translation>需要重试</translation>
+    </message>
+</context>
+<context>
+    <name>TransferStore</name>
+    <message>
+        <source>The disk is full: the transfer list “%1” could not be saved. Free some space; the list is kept and saved again as soon as it can be.</source>
+        <translation>磁盘已满：无法保存传输列表“%1”。请释放一些空间；列表仍保留在内存中，一旦可以便会再次保存。</translation>
+    </message>
+    <message>
+        <source>The transfer list could not be saved (%1). The list is kept and saved again as soon as it can be.</source>
+        <translation>无法保存传输列表（%1）。列表仍保留在内存中，一旦可以便会再次保存。</translation>
+    </message>
+    <message>
+        <source>The transfer list “%1” could not be opened: %2. It was left as it is, and changes made now are not saved until it can be read.</source>
+        <translation>无法打开传输列表“%1”：%2。该文件保持原样；在能够读取它之前，现在所做的更改不会被保存。</translation>
+    </message>
+    <message>
+        <source>The transfer list could not be read; it was kept as “%1” and the list starts empty.</source>
+        <translation>无法读取传输列表；它已另存为“%1”，列表从空开始。</translation>
+    </message>
+    <message>
+        <source>The transfer list “%1” could not be read, nor kept aside. It was left as it is, and changes made now are not saved.</source>
+        <translation>无法读取传输列表“%1”，也无法另存。该文件保持原样，现在所做的更改不会被保存。</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,8 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
     services.startQueuedTransfers = false;
     services.http = http;
     DownloadManager manager(services);
+    if (const std::optional<QString> problem = manager.listReadProblem())
+        standardError().writeLine(*problem);
     // Nothing starts before every link is in, so the queue takes them in the order given.
     manager.holdQueue(true);
     applyOverrides(manager, line);

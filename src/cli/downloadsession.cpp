@@ -83,6 +83,18 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             loop.quit();
     };
 
+    // What the manager tells the user meanwhile: a list that cannot be saved, a download that
+    // starts again, a hand-off. The start-up's report on the list was printed already.
+    const std::optional<QString> listProblem = manager.listReadProblem();
+    QObject::connect(&manager, &DownloadManager::userMessage, &loop, [&](const UserMessage &message) {
+        if (message.kind == UserMessage::Kind::Cleared || message.text == listProblem)
+            return;
+        if (message.kind == UserMessage::Kind::Error)
+            view.announce(message.text, &standardError());
+        else if (!reporting.quiet)
+            view.announce(message.text);
+    });
+
     InterruptWatcher watcher;
     QObject::connect(&watcher, &InterruptWatcher::interrupted, &loop, [&] {
         interrupted = true;
@@ -125,6 +137,9 @@ int runQueueToEnd(DownloadManager &manager, const QList<QUuid> &watched, Progres
             : kFailed;
         status = std::max(status, failure);
     }
+    // The files may be fine, but the list that tracks them is not saved: a disk problem.
+    if (manager.listWriteFault())
+        status = std::max(status, int(kDisk));
     return status;
 }
 

@@ -18,8 +18,9 @@ void waitForLaunchReport(DownloadManager &manager, int timeoutMs)
 {
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    QObject::connect(&manager, &DownloadManager::userMessage, &loop, [&loop](const UserMessage &message) {
-        if (message.kind != UserMessage::Kind::Cleared)
+    const std::optional<QString> listProblem = manager.listReadProblem();
+    QObject::connect(&manager, &DownloadManager::userMessage, &loop, [&loop, &listProblem](const UserMessage &message) {
+        if (message.kind != UserMessage::Kind::Cleared && message.text != listProblem)
             loop.quit();
     });
     loop.exec();
@@ -32,8 +33,12 @@ LinkIntake addLinks(DownloadManager &manager, const QStringList &links, QTextStr
 {
     LinkIntake intake;
     UserMessage latest;
-    const QMetaObject::Connection listening = QObject::connect(
-        &manager, &DownloadManager::userMessage, [&latest](const UserMessage &message) { latest = message; });
+    const std::optional<QString> listProblem = manager.listReadProblem();
+    const QMetaObject::Connection listening
+        = QObject::connect(&manager, &DownloadManager::userMessage, [&latest, &listProblem](const UserMessage &message) {
+              if (message.text != listProblem) // the start-up's report on the list, already printed
+                  latest = message;
+          });
     for (const QString &link : links) {
         const qsizetype countBefore = manager.items().size();
         latest = UserMessage::cleared();

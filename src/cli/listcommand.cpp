@@ -79,17 +79,22 @@ int runList(const CommandLine &line)
     const DownloadManager manager(services);
     const QList<DownloadItem> &items = manager.items();
     OutputStream &out = standardOutput();
+    // An empty list because the stored one could not be read is not "No transfers." alone.
+    const std::optional<QString> problem = manager.listReadProblem();
+    if (problem)
+        standardError().writeLine(*problem);
+    const int status = problem ? kFailed : kDone;
 
     if (line.json) {
         QJsonArray array;
         for (const DownloadItem &item : items)
             array.append(jsonRecord(item));
         out.write(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-        return kDone;
+        return status;
     }
     if (items.isEmpty()) {
         out.writeLine(translate("ListCommand", "No transfers."));
-        return kDone;
+        return status;
     }
     int labelWidth = 0;
     int sizeWidth = 0;
@@ -104,7 +109,7 @@ int runList(const CommandLine &line)
             + (item.status == TransferStatus::Completed ? filePath(item) : shownLink(item)) + QLatin1Char('\n');
     }
     out.write(text);
-    return kDone;
+    return status;
 }
 
 } // namespace pelumbra::cli

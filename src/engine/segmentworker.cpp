@@ -5,10 +5,15 @@
 #include "engine/rangeprobe.h"
 #include "platform/httpclient.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pelumbra {
@@ -85,7 +90,37 @@ private:
     bool m_responseSeen = false;
     // A failure the worker decided on itself; it wins over the cancellation that follows it.
     std::optional<TransferFailure> m_terminalError;
+    // The tail of the part file before a resume point. The request starts that many bytes
+    // early, and the server's first bytes must equal it before anything is appended.
+    QByteArray m_overlap;
+    qint64 m_overlapSeen = 0;
 };
+
+namespace {
+
+constexpr qint64 kResumeOverlapBytes = SegmentWorker::kResumeOverlapBytes;
+
+// The last `count` bytes of the file at `path` that holds `size` bytes; none if unreadable.
+std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray tail(count, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, tail.data() + done, size_t(count - done), off_t(size - count + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    ::close(fd);
+    return done == count ? std::optional(tail) : std::nullopt;
+}
+
+} // namespace
 
 void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)> completion)
 {
@@ -124,13 +159,18 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
     request.headers = { { "Accept-Encoding", "identity" } };
     request.decodeContent = decodeContent && !useRange;
+    if (useRange && part.size > 0) {
+        // Resuming: what is on disk is checked against the server's bytes before it is continued.
+        if (std::optional<QByteArray> tail = readTail(partPath, part.size, std::min(part.size, kResumeOverlapBytes)))
+            m_overlap = *tail;
+    }
     if (useRange) {
         if (!lastByte()) {
             // An open-ended span cannot be asked for as a closed range without the file's size.
             finish(TransferError::invalidContentRange());
             return;
         }
-        request.headers.append({ "Range", "bytes=" + QByteArray::number(m_requestedStart) + '-' + QByteArray::number(*lastByte()) });
+        request.headers.append({ "Range", "bytes=" + QByteArray::number(m_requestedStart - m_overlap.size()) + '-' + QByteArray::number(*lastByte()) });
         if (etag)
             request.headers.append({ "If-Range", etag->toUtf8() });
         else if (lastModified)
@@ -187,7 +227,7 @@ std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpRes
     const auto start = RangeProbe::rangeStart(contentRange);
     const auto end = RangeProbe::rangeEnd(contentRange);
     const auto total = RangeProbe::totalFromContentRange(contentRange);
-    if (start != m_requestedStart || end != lastByte() || !total || (totalBytes && *total != *totalBytes))
+    if (start != m_requestedStart - m_overlap.size() || end != lastByte() || !total || (totalBytes && *total != *totalBytes))
         return TransferError::invalidContentRange();
     return std::nullopt;
 }
@@ -205,6 +245,21 @@ bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
 
 bool SegmentWorkerState::onData(const char *data, qint64 size)
 {
+    if (m_overlapSeen < m_overlap.size()) {
+        const qint64 compared = std::min(size, m_overlap.size() - m_overlapSeen);
+        if (std::memcmp(data, m_overlap.constData() + m_overlapSeen, size_t(compared)) != 0) {
+            // Never continued into a mixed file: this part is emptied, the run decides the rest.
+            static_cast<void>(::ftruncate(m_fd, 0) == 0);
+            m_terminalError = TransferError::resumedDataChanged();
+            return false;
+        }
+        m_overlapSeen += compared;
+        data += compared;
+        size -= compared;
+        if (size == 0)
+            return true;
+    }
+
     std::lock_guard lock(m_positionMutex);
     qint64 take = size;
     if (m_limit)

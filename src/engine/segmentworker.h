@@ -58,6 +58,10 @@ public:
     // worker receives (received bytes may still wait in its block buffer).
     qint64 nextByte() const;
 
+    // A resume asks again for this many bytes before the end of the part file (at most what it
+    // holds) and compares them: large enough to catch a rebuilt file, small enough to cost
+    // nothing next to a span.
+    static constexpr qint64 kResumeOverlapBytes = 64 * 1024;
     // Size of the blocks written into the part file.
     static constexpr qint64 kWriteBlockBytes = qint64(1) << 20;
 

@@ -1,6 +1,7 @@
 #include "manager/downloadmanager.h"
 
 #include "manager/filenaming.h"
+#include "manager/finishjournal.h"
 #include "manager/linkadmission.h"
 #include "manager/startuprepair.h"
 #include "manager/transferrun.h"
@@ -70,6 +71,8 @@ void DownloadManager::forwardSignals()
     connect(&m_store, &TransferStore::itemUpdated, this, &DownloadManager::itemUpdated);
     connect(&m_store, &TransferStore::itemsReset, this, &DownloadManager::itemsReset);
     connect(&m_store, &TransferStore::itemsChanged, this, &DownloadManager::itemsChanged);
+    connect(&m_store, &TransferStore::writeFailed, this,
+            [this](const QString &text) { emit userMessage(UserMessage::error(text)); });
     connect(&m_settings, &TransferSettings::connectionsPerFileChanged, this, &DownloadManager::connectionsPerFileChanged);
     connect(&m_settings, &TransferSettings::maxConcurrentFilesChanged, this, &DownloadManager::maxConcurrentFilesChanged);
     connect(&m_settings, &TransferSettings::minimumSegmentSizeMBChanged, this,
@@ -85,10 +88,26 @@ void DownloadManager::forwardSignals()
 
 void DownloadManager::loadList()
 {
+    QList<DownloadItem> stored = m_store.read();
+    const InterruptedFinishes finishes = settleInterruptedFinishes(stored, m_parts.partialsFolder());
     QList<DownloadItem> repaired;
-    for (const DownloadItem &item : m_store.read())
+    repaired.reserve(stored.size());
+    for (const DownloadItem &item : std::as_const(stored))
         repaired.append(repairedAtStartup(item));
     m_store.reset(repaired);
+    for (const QUuid &id : finishes.settled)
+        dropFinishedParts(id);
+    // The file a crash caught just after its placement counts from now on; its parts go once
+    // the list says so.
+    if (!finishes.completed.isEmpty() && m_store.persist()) {
+        for (const QUuid &id : finishes.completed)
+            dropFinishedParts(id);
+    }
+    // Nobody listens yet during construction: the window hears it from the event loop.
+    if (const std::optional<QString> problem = m_store.readProblem()) {
+        QMetaObject::invokeMethod(
+            this, [this, text = *problem] { emit userMessage(UserMessage::error(text)); }, Qt::QueuedConnection);
+    }
 }
 
 DownloadItem DownloadManager::repairedAtStartup(DownloadItem item) const

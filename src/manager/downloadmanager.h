@@ -99,6 +99,14 @@ public:
 
     // --- whole-list figures, computed from items on every read ------------------------
     double totalSpeed() const;
+
+    // What the user must hear about the list read at start-up (kept aside as damaged, or not
+    // readable and left alone); none when it was read whole. Also sent once as userMessage
+    // from the event loop, for the window.
+    std::optional<QString> listReadProblem() const { return m_store.readProblem(); }
+    // The failure of the latest list write (already sent as userMessage); none once a write
+    // succeeded. isDiskFull() tells a full disk.
+    std::optional<FileFault> listWriteFault() const { return m_store.writeFault(); }
     int completedCount() const;
     int inProgressCount() const;
     int runningTaskCount() const { return m_scheduler.count(); }
@@ -219,6 +227,8 @@ private:
     void forwardSignals();
     void loadList();
     DownloadItem repairedAtStartup(DownloadItem item) const;
+    // The part folder and finish note of a transfer the list holds as completed (or no more).
+    void dropFinishedParts(const QUuid &id);
     void pumpQueue();
     void launch(const QUuid &id);
 
@@ -233,6 +243,7 @@ private:
     TransferRun *runWritingParts(const QUuid &id, const TransferRun *excluding) const override;
     void runEnded(TransferRun *run, bool changedRecord) override;
     platform::HttpClient &http() override;
+    void tell(const UserMessage &message) override { emit userMessage(message); }
     qint64 now() const override;
     const RetryPolicy &retryPolicy() const override { return m_services.retry; }
 

@@ -1,5 +1,6 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
+#include "manager/diskspace.h"
 #include "manager/filenaming.h"
 #include "manager/logging.h"
 #include "manager/partjoiner.h"
@@ -10,6 +11,7 @@
 #include "manager/transfersettings.h"
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
+#include "platform/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,14 @@ void TransferRun::probeEnded(const ProbeResult &result)
     store.persist();
 
     m_planned = record;
+    if (record.totalBytes) {
+        // Before the first byte: a transfer that cannot fit fails now, not at the join.
+        if (const std::optional<QString> shortage
+            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, record.receivedBytes)) {
+            fail(*shortage);
+            return;
+        }
+    }
     startWorkers();
 }
 
@@ -174,6 +184,40 @@ void TransferRun::fail(const QString &message)
     record.speedBytesPerSecond = 0;
     store.update(*row, record);
     end(true);
+}
+
+void TransferRun::discardParts()
+{
+    TransferStore &store = m_host.store();
+    const std::optional<int> row = store.index(m_id);
+    if (!row)
+        return;
+    m_host.parts().deletePartFolder(m_id);
+    DownloadItem record = store.items().at(*row);
+    record.spans.clear(); // planned again for the file as it is now
+    record.receivedBytes = 0;
+    store.update(*row, record);
+}
+
+void TransferRun::restartFromZero()
+{
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
+    if (!record) {
+        endWithoutChanges();
+        return;
+    }
+    qCInfo(lcManager) << "run" << m_id << "starts again: the file changed behind the same validators";
+    m_restartedFromZero = true;
+    m_firstFailure.reset();
+    m_spans.clear();
+    m_samples.clear();
+    m_host.tell(UserMessage::info(
+        translate("TransferRun",
+                  "“%1” changed on the server since part of it was downloaded, although the server names it "
+                  "the same version. The downloaded part was discarded and the download starts again from the "
+                  "beginning.")
+            .arg(record->fileName)));
+    startProbe(m_url);
 }
 
 void TransferRun::endWithoutChanges()

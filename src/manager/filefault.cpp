@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace pelumbra {
@@ -34,5 +35,7 @@ QString describe(const FileFault &fault)
     }
     return text.arg(fault.path, QString::fromLocal8Bit(std::strerror(fault.errorNumber)));
 }
+
+bool isDiskFull(const FileFault &fault) { return fault.errorNumber == ENOSPC || fault.errorNumber == EDQUOT; }
 
 } // namespace pelumbra

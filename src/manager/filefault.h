@@ -16,4 +16,7 @@ struct FileFault
 
 QString describe(const FileFault &fault);
 
+// The disk (or the user's share of it) has no room left.
+bool isDiskFull(const FileFault &fault);
+
 } // namespace pelumbra

@@ -1,6 +1,7 @@
 // The end of a merge on the main thread: the finished file's placement under a free name,
 // never replacing anything, and what follows a completion.
 #include "manager/downloadmanager.h"
+#include "manager/finishjournal.h"
 #include "manager/partjoiner.h"
 
 #include <QDir>
@@ -31,13 +32,22 @@ std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, 
         // An existing file or folder is never replaced: the file takes the next free name.
         if (existsAt(target))
             target = folder + QLatin1Char('/') + uniqueName(record.fileName, folder, record.id);
+        // A crash from here to the list's write leaves this note for the next start.
+        if (const std::optional<FileFault> unnoted
+            = finishjournal::note(m_parts.partialsFolder(), {record.id, target, stagedPath})) {
+            *failure = describe(*unnoted);
+            return std::nullopt;
+        }
+        finishjournal::killPointForTests("finish-noted");
         const auto placed = partjoiner::placeWithoutReplacing(stagedPath, target);
         if (const auto *fault = std::get_if<FileFault>(&placed)) {
+            finishjournal::clear(m_parts.partialsFolder(), record.id);
             *failure = describe(*fault);
             return std::nullopt;
         }
         switch (std::get<partjoiner::Placement>(placed)) {
         case partjoiner::Placement::Placed:
+            finishjournal::killPointForTests("finish-placed");
             return target;
         case partjoiner::Placement::OtherFileSystem:
             failure->clear();
@@ -46,6 +56,7 @@ std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, 
             break;
         }
     }
+    finishjournal::clear(m_parts.partialsFolder(), record.id);
     *failure = describe(FileFault{FileFault::Operation::Move, target, EEXIST});
     return std::nullopt;
 }
@@ -53,9 +64,20 @@ std::optional<QString> DownloadManager::placeMerged(const DownloadItem &record, 
 void DownloadManager::transferCompleted(const DownloadItem &record, const QString &finishedPath)
 {
     postCompletionNotification(record);
-    m_parts.deletePartFolder(record.id);
+    // The parts and the finish note go only once the list on disk says completed; until then
+    // they are what the next start recognises the placed file by.
+    if (m_store.persist()) {
+        finishjournal::killPointForTests("finish-listed");
+        dropFinishedParts(record.id);
+    }
     if (QFileInfo(finishedPath).suffix().toLower() == QLatin1String("torrent"))
         handoffP2PLink(QUrl::fromLocalFile(finishedPath), P2PLinkKind::BitTorrent);
+}
+
+void DownloadManager::dropFinishedParts(const QUuid &id)
+{
+    m_parts.deletePartFolder(id);
+    finishjournal::clear(m_parts.partialsFolder(), id);
 }
 
 } // namespace pelumbra

@@ -1,9 +1,12 @@
 #include "manager/partlayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace pelumbra {
 
@@ -17,14 +20,27 @@ QString PartLayout::partPath(const DownloadItem &item, qint64 index) const
     return QDir(partFolder(item.id)).filePath(QStringLiteral("part-%1.tmp").arg(index));
 }
 
+namespace {
+// One stat call: the start-up measures every unfinished record of a list that may be long.
+std::optional<struct stat> statOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+} // namespace
+
 qint64 PartLayout::partSize(const DownloadItem &item, qint64 index) const
 {
-    const QFileInfo info(partPath(item, index));
-    return info.isFile() ? info.size() : 0;
+    const std::optional<struct stat> info = statOf(partPath(item, index));
+    return info && S_ISREG(info->st_mode) ? qint64(info->st_size) : 0;
 }
 
 qint64 PartLayout::partSizeSum(const DownloadItem &item) const
 {
+    if (item.spans.isEmpty() || !statOf(partFolder(item.id)))
+        return 0; // nothing downloaded yet: no part folder to look into
     qint64 sum = 0;
     for (const ByteSpan &span : item.spans)
         sum += partSize(item, span.index);

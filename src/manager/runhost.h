@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/retrypolicy.h"
+#include "manager/usermessage.h"
 #include "model/downloaditem.h"
 
 #include <QString>
@@ -46,6 +47,9 @@ public:
     // The run has ended; `changedRecord` when it wrote its record (the list is then stored and
     // the queue moves on).
     virtual void runEnded(TransferRun *run, bool changedRecord) = 0;
+
+    // Something the user should hear about while the run goes on (the window's alert, the terminal).
+    virtual void tell(const UserMessage &message) = 0;
 
     // The client that the probe and the workers send their requests through.
     virtual platform::HttpClient &http() = 0;

@@ -436,6 +436,14 @@ void TransferRun::endDownloadPhaseIfIdle()
     if (!m_firstFailure && !m_cancelled)
         sampleProgress();
     m_progressTimer.stop();
+    // Bytes on disk that the file no longer has are dropped; the file starts again once.
+    if (m_firstFailure && m_firstFailure->transferError() == TransferError::resumedDataChanged()) {
+        discardParts();
+        if (!m_cancelled && !m_restartedFromZero) {
+            restartFromZero();
+            return;
+        }
+    }
     if (m_firstFailure && !m_cancelled)
         fail(m_firstFailure->message());
     else

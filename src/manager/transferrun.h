@@ -122,6 +122,10 @@ private:
     void joinEnded(const QString &stagedPath);
     void complete(const QString &finishedPath);
     void fail(const QString &message);
+    // The server's file changed behind the same validators: no byte on disk may be continued.
+    void discardParts();
+    // Once per run, after discardParts: the file is probed and downloaded again, and the user told.
+    void restartFromZero();
     void endWithoutChanges();
     void end(bool changedRecord);
     bool isCurrentRun() const;
@@ -142,6 +146,7 @@ private:
     std::optional<TransferFailure> m_firstFailure;
     QTimer m_retryTimer; // the next span whose wait is over
     std::shared_ptr<std::atomic<qint64>> m_joined = std::make_shared<std::atomic<qint64>>(0);
+    bool m_restartedFromZero = false;
     // Turned on by a cancellation or the run's end: a join or a staging copy off the main
     // thread stops at its next step and removes what it wrote; the parts stay.
     std::shared_ptr<std::atomic<bool>> m_stopFileWork = std::make_shared<std::atomic<bool>>(false);

@@ -240,36 +240,136 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
 
 } // namespace
 
+std::optional<QByteArray> encodeRecord(const DownloadItem& item)
+{
+    // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
+    if (!std::isfinite(item.speedBytesPerSecond))
+        return std::nullopt;
+    return QJsonDocument(recordObject(item)).toJson(QJsonDocument::Compact);
+}
+
+QByteArray join(const QList<QByteArray>& records)
+{
+    qsizetype size = 2;
+    for (const QByteArray& record : records)
+        size += record.size() + 1;
+    QByteArray list;
+    list.reserve(size);
+    list += '[';
+    for (qsizetype n = 0; n < records.size(); ++n) {
+        if (n > 0)
+            list += ',';
+        list += records.at(n);
+    }
+    list += ']';
+    return list;
+}
+
 std::optional<QByteArray> encode(const QList<DownloadItem>& items)
 {
-    QJsonArray array;
+    QList<QByteArray> records;
+    records.reserve(items.size());
     for (const DownloadItem& item : items) {
-        // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
-        if (!std::isfinite(item.speedBytesPerSecond))
+        std::optional<QByteArray> record = encodeRecord(item);
+        if (!record)
             return std::nullopt;
-        array.append(recordObject(item));
+        records.append(std::move(*record));
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return join(records);
 }
+
+namespace {
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The texts of the objects of the list's top level, an array of objects; none when the text
+// is anything else or anything follows the array. Qt's parser takes several times longer for
+// one document of thousands of records than for the same records one by one, so the array is
+// cut at its top level here and each object is parsed on its own.
+std::optional<QList<QByteArray>> objectTexts(const QByteArray& json)
+{
+    QList<QByteArray> texts;
+    const char* const data = json.constData();
+    const qsizetype size = json.size();
+    qsizetype at = json.startsWith("\xEF\xBB\xBF") ? 3 : 0; // a byte order mark, as Qt's parser allows
+    const auto skipSpace = [&] {
+        while (at < size && isJsonSpace(data[at]))
+            ++at;
+    };
+    skipSpace();
+    if (at >= size || data[at] != '[')
+        return std::nullopt;
+    ++at;
+    skipSpace();
+    if (at < size && data[at] == ']') {
+        ++at;
+        skipSpace();
+        return at == size ? std::optional(texts) : std::nullopt;
+    }
+    while (at < size) {
+        if (data[at] != '{')
+            return std::nullopt;
+        // The object's end: the brace that closes it, outside any string.
+        const qsizetype begin = at;
+        int depth = 0;
+        bool inString = false;
+        for (; at < size; ++at) {
+            const char c = data[at];
+            if (inString) {
+                if (c == '\\')
+                    ++at; // the escaped character cannot end the string
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                break;
+            }
+        }
+        if (at >= size)
+            return std::nullopt;
+        ++at;
+        texts.append(QByteArray::fromRawData(data + begin, at - begin));
+        skipSpace();
+        if (at < size && data[at] == ',') {
+            ++at;
+            skipSpace();
+            continue;
+        }
+        if (at < size && data[at] == ']') {
+            ++at;
+            skipSpace();
+            return at == size ? std::optional(texts) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<QList<DownloadItem>> decode(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        qCDebug(lcModel) << "list is no JSON array:" << error.errorString();
+    const std::optional<QList<QByteArray>> texts = objectTexts(json);
+    if (!texts) {
+        qCDebug(lcModel) << "the list is no JSON array of records";
         return std::nullopt;
     }
     QList<DownloadItem> items;
-    const QJsonArray array = document.array();
-    items.reserve(array.size());
-    for (const QJsonValue& value : array) {
-        const auto item = readRecord(value);
+    items.reserve(texts->size());
+    for (const QByteArray& text : *texts) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        std::optional<DownloadItem> item;
+        if (error.error == QJsonParseError::NoError && document.isObject())
+            item = readRecord(QJsonValue(document.object()));
         if (!item) {
-            qCDebug(lcModel) << "record" << items.size() << "of the list cannot be read";
+            qCDebug(lcModel) << "record" << items.size() << "of the list cannot be read:" << error.errorString();
             return std::nullopt;
         }
-        items.append(*item);
+        items.append(std::move(*item));
     }
     return items;
 }

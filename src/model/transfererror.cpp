@@ -64,6 +64,10 @@ QString TransferError::errorDescription() const
     case Kind::IncompletePart:
         return translate(
             "TransferError", "Connection interrupted. Downloaded data was kept; retry to resume.");
+    case Kind::ResumedDataChanged:
+        return translate("TransferError",
+            "The file on the server no longer matches the part downloaded before, although the server still "
+            "names it the same version. The downloaded data was discarded; retry to download it from the start.");
     }
     Q_UNREACHABLE();
 }

@@ -8,8 +8,16 @@ namespace pelumbra {
 class TransferError
 {
 public:
-    enum class Kind { RejectedStatus, UnsupportedURL, NoResponse, ServerChanged, InvalidContentRange, IncompletePart,
-        UnexpectedEncoding };
+    enum class Kind {
+        RejectedStatus,
+        UnsupportedURL,
+        NoResponse,
+        ServerChanged,
+        InvalidContentRange,
+        IncompletePart,
+        ResumedDataChanged,
+        UnexpectedEncoding,
+    };
 
     static TransferError rejectedStatus(int status) { return TransferError(Kind::RejectedStatus, status); }
     static TransferError unsupportedURL() { return TransferError(Kind::UnsupportedURL); }
@@ -19,6 +27,9 @@ public:
     static TransferError incompletePart() { return TransferError(Kind::IncompletePart); }
     // A body compressed by the server (Content-Encoding) where only the file's own bytes fit.
     static TransferError unexpectedEncoding() { return TransferError(Kind::UnexpectedEncoding); }
+    // The bytes the server sends again just before a resume point differ from the part file's:
+    // the file changed behind the same validators, and what is on disk cannot be continued.
+    static TransferError resumedDataChanged() { return TransferError(Kind::ResumedDataChanged); }
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }

@@ -1,6 +1,7 @@
 // pelumbra-cli downloading for real: nginx and the scripted server on loopback, the command
 // in a home of its own.
 #include "clirunner.h"
+#include "support/filesizelimit.h"
 #include "model/listcodec.h"
 #include "model/transfererror.h"
 #include "support/nginxserver.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -108,6 +110,21 @@ TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
     ASSERT_TRUE(first.waitForFinished(5000));
     const qint64 kept = bytesInPartFiles();
     ASSERT_LT(kept, content.size());
+    // Where each span resumes: after its part file, asking again for up to 64 KiB before that
+    // point to compare with the part's end.
+    QList<qint64> resumeStarts;
+    qint64 overlaps = 0;
+    for (const QString &transfer : QDir(home.partials()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (int index = 0; index < 4; ++index) {
+            const qint64 size
+                = QFileInfo(QDir(home.partials()).filePath(transfer + QStringLiteral("/part-%1.tmp").arg(index))).size();
+            if (size < 375'000) {
+                const qint64 overlap = std::min<qint64>(size, 65'536);
+                resumeStarts.append(index * 375'000 + size - overlap);
+                overlaps += overlap;
+            }
+        }
+    }
 
     throttle(server, false);
     const int before = server.requestCount();
@@ -116,18 +133,22 @@ TEST_F(CliDownload, KilledMidwayResumesFromThePartFilesAtTheNextStart)
     EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("movie.mkv"))) == content);
     ASSERT_EQ(list().size(), 1) << "the same link resumes the transfer instead of adding a copy";
 
-    // The second run asked only for what the part files were missing.
+    // The second run asked only for what the part files were missing, and the overlaps.
     qint64 asked = 0;
+    QList<qint64> starts;
     for (const ReceivedRequest &request : server.requests().mid(before)) {
         const QByteArray range = request.header("Range").value_or(QByteArray());
         if (range == "bytes=0-0")
             continue;
         const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
         const qint64 to = range.mid(range.indexOf('-') + 1).toLongLong();
-        EXPECT_NE(from % 375'000, 0) << range.toStdString() << ": a span fetched again from its start";
+        starts.append(from);
         asked += to - from + 1;
     }
-    EXPECT_EQ(asked, content.size() - kept);
+    std::sort(starts.begin(), starts.end());
+    std::sort(resumeStarts.begin(), resumeStarts.end());
+    EXPECT_EQ(starts, resumeStarts) << "a span fetched again from its start?";
+    EXPECT_EQ(asked, content.size() - kept + overlaps);
 }
 
 TEST_F(CliDownload, InterruptOrHangupPausesAndResumeKeepsTheTransfersOwnFolderAndOptions)
@@ -296,6 +317,55 @@ TEST_F(CliDownload, AClosedStdoutNeverStopsTheDownload)
     EXPECT_TRUE(read(downloads() + QStringLiteral("/piped.iso")) == file.content);
     ASSERT_EQ(list().size(), 1);
     EXPECT_EQ(list().first().status, TransferStatus::Completed);
+}
+
+TEST_F(CliDownload, AKillDuringTheFinishNeitherDownloadsAgainNorLeavesAnUntrackedCopy)
+{
+    ScriptedServer server;
+    ServedFile file;
+    file.content = randomBytes(300'000);
+    file.etag = "\"f1\"";
+    server.serve("/disk.img", file);
+    // The moments of the finish: the note written, the file renamed into place, the list written.
+    for (const char *point : {"finish-noted", "finish-placed", "finish-listed"}) {
+        SCOPED_TRACE(point);
+        QDir(home.dataFolder()).removeRecursively();
+        QDir(downloads()).removeRecursively();
+        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(point));
+        const CliResult killed = run({QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-d"), downloads(),
+                                    server.url("/disk.img").toString()});
+        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString());
+        EXPECT_EQ(killed.exitCode, -1) << "not killed at the finish";
+
+        const int before = server.requestCount();
+        const CliResult resumed = run({QStringLiteral("--resume"), QStringLiteral("-d"), downloads()});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+        for (const ReceivedRequest &request : server.requests().mid(before)) {
+            const QByteArray range = request.header("Range").value_or(QByteArray());
+            EXPECT_EQ(range, QByteArray("bytes=0-0")) << "downloaded again";
+        }
+        EXPECT_EQ(QDir(downloads()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("disk.img")});
+        EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("disk.img"))) == file.content);
+        ASSERT_EQ(list().size(), 1);
+        EXPECT_EQ(list().first().status, TransferStatus::Completed);
+        EXPECT_EQ(list().first().fileName, QStringLiteral("disk.img"));
+        EXPECT_EQ(QDir(home.partials()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+TEST_F(CliDownload, AListThatCannotBeSavedIsToldOnStderrAndEndsWithTheDiskStatus)
+{
+    ScriptedServer server;
+    server.serve("/small.txt", servedFile(120));
+    CliResult result;
+    {
+        // Room for the file, none for the list (a list of one record is several hundred bytes).
+        const FileSizeLimit full(200);
+        result = run({QStringLiteral("-d"), downloads(), server.url("/small.txt").toString()});
+    }
+    EXPECT_EQ(result.exitCode, 6) << result.err.toStdString();
+    EXPECT_EQ(result.err.count(QStringLiteral("could not be saved")), 1) << "told once: " << result.err.toStdString();
+    EXPECT_EQ(read(QDir(downloads()).filePath(QStringLiteral("small.txt"))), servedFile(120).content);
 }
 
 } // namespace

@@ -95,11 +95,12 @@ TEST_F(ListCommand, CorruptListIsKeptAside)
 {
     writeFile(listPath(), "[{\"id\": 1");
     const CliResult result = runCli({ QStringLiteral("--list") });
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << "an empty list that is not the stored one";
     EXPECT_EQ(result.out.trimmed(), QStringLiteral("No transfers."));
     const QStringList aside
         = QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(result.err.contains(aside.first())) << "names where it was kept: " << result.err.toStdString();
     EXPECT_EQ(readFile(QDir(dataFolder()).filePath(aside.first())), QByteArray("[{\"id\": 1"));
 }
 
@@ -123,7 +124,7 @@ TEST_F(ListCommand, RefusesWhileAnotherProcessHoldsTheDataFolder)
     EXPECT_EQ(runCli({ QStringLiteral("--help") }).exitCode, 0);
 
     held.unlock();
-    EXPECT_EQ(runCli({ QStringLiteral("--list") }).exitCode, 0);
+    EXPECT_EQ(runCli({ QStringLiteral("--list") }).exitCode, 1) << "the list read at last, and set aside";
 }
 
 TEST_F(ListCommand, JsonForScriptsWithoutPasswords)

@@ -1,4 +1,5 @@
 #include "engineruns.h"
+#include "support/filesizelimit.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
 #include "support/testenvironment.h"
@@ -75,7 +76,8 @@ TEST_F(SegmentWorkerTest, ResumesWithTheExactMissingRangeAndReportsEveryByte)
     EXPECT_FALSE(run.failure) << run.failure->message().toStdString();
     ASSERT_EQ(server.requestCount(), 1);
     const ReceivedRequest request = server.lastRequest();
-    EXPECT_EQ(request.header("Range"), "bytes=300000-999999");
+    // From 64 KiB early: those bytes are compared with the part's end, not appended.
+    EXPECT_EQ(request.header("Range"), "bytes=234464-999999");
     EXPECT_EQ(request.header("If-Range"), kEtag);
     EXPECT_EQ(request.header("Accept-Encoding"), "identity");
     EXPECT_EQ(run.progressSum, 700'000);
@@ -151,6 +153,23 @@ TEST_F(SegmentWorkerTest, WithoutRangesThePartFileStartsOverFromTheFirstByte)
     EXPECT_EQ(readPart(), content);
 }
 
+TEST_F(SegmentWorkerTest, ResumeOverBytesTheServerNoLongerHasEmptiesThePartAndAppendsNothing)
+{
+    // The same validators, other bytes in the last 64 KiB before the resume point: a file
+    // rebuilt behind an unchanged ETag. One differing byte is enough.
+    for (const qint64 changedAt : { qint64(299'999), qint64(234'464) }) {
+        SCOPED_TRACE(changedAt);
+        QByteArray onDisk = content.left(300'000);
+        onDisk[changedAt] = char(onDisk[changedAt] ^ 0x01);
+        writePart(onDisk);
+        const WorkerRun run = runWorker(spanSetup());
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->transferError(), TransferError::resumedDataChanged());
+        EXPECT_EQ(run.progressSum, 0);
+        EXPECT_EQ(readPart().size(), 0);
+    }
+}
+
 TEST_F(SegmentWorkerTest, OpenEndedSpanAsksUpToTheLastByteOfTheFile)
 {
     writePart(content.mid(1'000'000, 50'000), 1);
@@ -159,7 +178,7 @@ TEST_F(SegmentWorkerTest, OpenEndedSpanAsksUpToTheLastByteOfTheFile)
     setup.partPath = partPath(1);
     const WorkerRun run = runWorker(setup);
     EXPECT_FALSE(run.failure);
-    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=1050000-1199999");
+    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=1000000-1199999"); // the whole part is the overlap
     EXPECT_EQ(readPart(1), content.mid(1'000'000));
 }
 
@@ -228,7 +247,7 @@ TEST_F(SegmentWorkerTest, BodyShortOrLongIsIncompleteAndTheNextRunRepairsIt)
         const char *nextRange; // none: no request at all
     };
     const Case cases[] = {
-        { "ten bytes short", -10, 999'990, "bytes=999990-999999" },
+        { "ten bytes short", -10, 999'990, "bytes=934454-999999" },
         // The surplus is cut off: the span is complete on disk without another request.
         { "five bytes of surplus", 5, 1'000'005, nullptr },
     };
@@ -372,29 +391,6 @@ TEST_F(SegmentWorkerTest, FullDiskIsReportedAsTheWriteError)
         << run.failure->message().toStdString();
     EXPECT_EQ(run.progressCalls, 0);
 }
-
-// The file-size limit of the process makes a write fail part-way through the body.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(SegmentWorkerTest, WriteFailureMidBodyKeepsExactlyTheReportedChunks)
 {

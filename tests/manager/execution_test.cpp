@@ -2,6 +2,7 @@
 #include "transferbed.h"
 
 #include "model/transfererror.h"
+#include "support/messagelog.h"
 #include "support/printers.h"
 
 #include <QSemaphore>
@@ -114,8 +115,51 @@ TEST_F(ExecutionTest, ResumedTransferKeepsItsSpansAndFetchesOnlyWhatIsMissing)
     EXPECT_EQ(current(id).spans, spans);
     EXPECT_EQ(current(id).connectionCount, 16);
     EXPECT_TRUE(fileContent(downloaded(QStringLiteral("file.bin"))) == content);
-    // Span 1 was complete: no request. Span 0 asked for its missing half only.
-    EXPECT_EQ(rangeStarts(), QList<qint64>{300'000});
+    // Span 1 was complete: no request. Span 0 asked for its missing half only, from 64 KiB
+    // early: those bytes are compared with the end of the part file, never appended.
+    EXPECT_EQ(rangeStarts(), QList<qint64>{300'000 - 65'536});
+}
+
+TEST_F(ExecutionTest, AFileChangedBehindTheSameValidatorsIsNeverContinued)
+{
+    // A mirror rebuilt the file: the same size and ETag, other bytes from 250,000 on.
+    const QByteArray before = randomBytes(1'200'000);
+    QByteArray after = before;
+    for (qsizetype i = 250'000; i < after.size(); ++i)
+        after[i] = char(after[i] ^ 0x5a);
+    const QUrl url = serve("/rebuilt.bin", after);
+    startManager(false);
+    const QUuid id = pausedTransfer(url, before, {{0, 0, 599'999}, {1, 600'000, 1'199'999}}, {300'000, 100'000});
+
+    MessageLog log(*manager);
+    manager->resume(id);
+    // The data on disk is discarded and the file downloaded as it is now, from the start.
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == after);
+    EXPECT_FALSE(QFileInfo::exists(partFolder(id)));
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(log.messages[0].kind, UserMessage::Kind::Info);
+    EXPECT_TRUE(log.messages[0].text.contains(QStringLiteral("starts again from the beginning")))
+        << log.messages[0].text.toStdString();
+}
+
+TEST_F(ExecutionTest, ASizeNoDiskHoldsFailsBeforeTheFirstByteWithAClearMessage)
+{
+    const QUrl url = serve("/huge.bin", randomBytes(1000));
+    server.setHook([](const ReceivedRequest &) -> std::optional<ScriptedReply> {
+        ScriptedReply reply;
+        reply.status = 206;
+        reply.headers = {{"Content-Range", "bytes 0-0/1000000000000000000"}, {"ETag", "\"h1\""}};
+        reply.body = "x";
+        return reply;
+    });
+    startManager();
+    const QUuid id = add(url);
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Failed));
+    EXPECT_TRUE(current(id).errorMessage.value_or(QString()).startsWith(QStringLiteral("Not enough free space")))
+        << current(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(server.requestCount(), 1) << "only the probe";
+    EXPECT_EQ(current(id).receivedBytes, 0);
 }
 
 TEST_F(ExecutionTest, ChangedServerDiscardsTheDataOnDisk)
@@ -172,7 +216,7 @@ TEST_F(ExecutionTest, ChangedServerDiscardsTheDataOnDisk)
                 starts.append(range.mid(6, range.indexOf('-') - 6).toLongLong());
         }
         std::sort(starts.begin(), starts.end());
-        EXPECT_EQ(starts.value(0), c.stale ? 0 : 300'000) << "span 0 continued from the bytes on disk?";
+        EXPECT_EQ(starts.value(0), c.stale ? 0 : 300'000 - 65'536) << "span 0 continued from the bytes on disk?";
     }
 }
 

@@ -1,11 +1,17 @@
+#include "support/filesizelimit.h"
 #include "support/manageraccess.h"
 #include "support/managertestbed.h"
+#include "support/messagelog.h"
 #include "support/printers.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
+#include <csignal>
 #include <limits>
+
+#include <sys/resource.h>
 
 namespace pelumbra::test {
 namespace {
@@ -64,6 +70,47 @@ TEST_F(Persist, AFailedEncodingLeavesThePreviousFileInPlace)
     ManagerAccess::persist(*manager);
     EXPECT_EQ(readFile(listPath()), before);
     EXPECT_EQ(manager->items().size(), 2); // the in-memory list goes on
+}
+
+TEST_F(Persist, AWriteThatCannotFinishLeavesTheOldListAndIsReportedOnceThenRetried)
+{
+    const auto manager = makeManager();
+    MessageLog log(*manager);
+    ManagerAccess::insertItem(*manager, 0, record(TransferStatus::Paused, QStringLiteral("kept.bin")));
+    ManagerAccess::persist(*manager);
+    const QByteArray before = readFile(listPath());
+    for (int n = 0; n < 20; ++n)
+        ManagerAccess::insertItem(*manager, 0, record(TransferStatus::Queued));
+    {
+        const FileSizeLimit full(rlim_t(before.size()) + 64);
+        ManagerAccess::persist(*manager);
+        ManagerAccess::persist(*manager); // still failing: not told twice
+    }
+    EXPECT_EQ(readFile(listPath()), before);
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList { QStringLiteral("downloads.json") });
+    EXPECT_EQ(manager->items().size(), 21); // the in-memory list goes on
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(log.messages[0].kind, UserMessage::Kind::Error);
+    EXPECT_TRUE(log.messages[0].text.contains(QStringLiteral("could not be saved"))) << log.messages[0].text.toStdString();
+    ASSERT_TRUE(manager->listWriteFault());
+    EXPECT_EQ(manager->listWriteFault()->errorNumber, EFBIG);
+
+    // The retry, once there is room again, writes the whole list.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager->listWriteFault(); }, 10000));
+    EXPECT_EQ(ListCodec::decode(readFile(listPath())).value_or(QList<DownloadItem>()).size(), 21);
+    EXPECT_EQ(log.messages.size(), 1);
+}
+
+TEST_F(Persist, AFullDiskIsNamedAsSuch)
+{
+    const struct {
+        int errorNumber;
+        bool full;
+    } cases[] = { { ENOSPC, true }, { EDQUOT, true }, { EFBIG, false }, { EACCES, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorNumber);
+        EXPECT_EQ(isDiskFull(FileFault { FileFault::Operation::Write, listPath(), c.errorNumber }), c.full);
+    }
 }
 
 TEST_F(Persist, WrittenListSurvivesARestart)

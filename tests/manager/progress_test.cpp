@@ -123,6 +123,10 @@ TEST_F(ProgressTest, ListIsWrittenForProgressAtMostEveryFiveSeconds)
     run->countBytes(0, 100);
     run->sampleProgress();
     EXPECT_EQ(storedReceivedBytes(id), 2000);
+    // A change of state is written at once.
+    const int writesBeforePause = ManagerAccess::listWrites(*manager);
+    manager->pause(id);
+    EXPECT_EQ(ManagerAccess::listWrites(*manager), writesBeforePause + 1);
 }
 
 TEST_F(ProgressTest, ResumedTransferMeasuresOnlyTheNewBytes)

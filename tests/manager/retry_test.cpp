@@ -2,6 +2,7 @@
 // where, how often and after how long, and what fails at once.
 #include "transferbed.h"
 
+#include "engine/segmentworker.h"
 #include "model/transfererror.h"
 #include "support/printers.h"
 
@@ -96,11 +97,15 @@ TEST_F(RetryTest, TransientFailuresAreTriedAgainFromTheBytesOnDisk)
         ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << errorOf(id).toStdString();
         EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == content);
         const QList<qint64> starts = span1Starts(before);
-        // Two failed attempts, then the rest: each from what the part file held.
+        // Two failed attempts, then the rest: each from what the part file held, less the bytes
+        // asked for again to check them.
         ASSERT_EQ(starts.size(), 3);
-        EXPECT_EQ(starts.at(0), kSpan1);
-        EXPECT_EQ(starts.at(1), kSpan1 + c.keptBytes);
-        EXPECT_EQ(starts.at(2), kSpan1 + 2 * c.keptBytes);
+        qint64 onDisk = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const qint64 checked = std::min(onDisk, SegmentWorker::kResumeOverlapBytes);
+            EXPECT_EQ(starts.at(attempt), kSpan1 + onDisk - checked) << "attempt " << attempt;
+            onDisk += std::max<qint64>(c.keptBytes - checked, 0);
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 #include "manager/startuprepair.h"
 #include "support/manageraccess.h"
 #include "support/managertestbed.h"
+#include "support/messagelog.h"
 #include "support/printers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace pelumbra::test {
 namespace {
@@ -213,6 +215,9 @@ TEST_F(Startup, UnreadableListIsKeptAsideAndTheListStartsEmpty)
             << aside.first().toStdString();
         const QString asidePath = QDir(dataFolder()).filePath(aside.first());
         EXPECT_EQ(readFile(asidePath), c.bytes);
+        // The user is told where the unreadable list went.
+        ASSERT_TRUE(manager->listReadProblem());
+        EXPECT_TRUE(manager->listReadProblem()->contains(asidePath)) << manager->listReadProblem()->toStdString();
 
         // The next write makes a fresh list and leaves the kept copy alone.
         ManagerAccess::insertItem(*manager, 0, record(TransferStatus::Paused));
@@ -220,6 +225,29 @@ TEST_F(Startup, UnreadableListIsKeptAsideAndTheListStartsEmpty)
         EXPECT_EQ(ListCodec::decode(readFile(listPath())).value_or(QList<DownloadItem>()).size(), 1);
         EXPECT_EQ(readFile(asidePath), c.bytes);
     }
+}
+
+TEST_F(Startup, AListThatCannotBeOpenedIsLeftAloneAndNeverWrittenOver)
+{
+    // Not damaged, only out of reach now: a folder in its place stands for a list this user
+    // may not read (root reads any file, so permissions cannot show it here).
+    QDir().mkpath(listPath());
+    writeFile(QDir(listPath()).filePath(QStringLiteral("inside")), "kept");
+    auto manager = makeManager(true);
+    EXPECT_TRUE(manager->items().isEmpty());
+    ASSERT_TRUE(manager->listReadProblem());
+    EXPECT_TRUE(manager->listReadProblem()->contains(listPath())) << manager->listReadProblem()->toStdString();
+    EXPECT_TRUE(QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }).isEmpty());
+
+    MessageLog log(*manager);
+    QTest::qWait(0); // the window hears of it from the event loop
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(log.messages[0].text, *manager->listReadProblem());
+
+    ManagerAccess::insertItem(*manager, 0, record(TransferStatus::Paused));
+    ManagerAccess::persist(*manager);
+    EXPECT_TRUE(QFileInfo(listPath()).isDir());
+    EXPECT_EQ(readFile(QDir(listPath()).filePath(QStringLiteral("inside"))), QByteArray("kept"));
 }
 
 TEST_F(Startup, TwoUnreadableListsInTheSameSecondAreBothKept)

@@ -262,13 +262,34 @@ TEST(ListCodec, EachMissingRequiredKeyFailsTheWholeList)
 
 TEST(ListCodec, TextThatIsNotAnArrayOfRecordsFails)
 {
-    for (const char* text : { "", "not json", "{}", "[1]", "[null]", "[[]]", "[{}]", "[", "\"[]\"" }) {
+    for (const char* text : { "", "not json", "{}", "[1]", "[null]", "[[]]", "[{}]", "[", "\"[]\"", "[] x", "[,]", "]" }) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ListCodec::decode(QByteArray(text)));
     }
     const auto empty = ListCodec::decode("[]");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
+}
+
+// The list is read record by record: its top level must be cut exactly where Qt's parser would.
+TEST(ListCodec, TheTopLevelIsCutOnlyOutsideStrings)
+{
+    DownloadItem tricky = fullRecord();
+    tricky.fileName = QStringLiteral("a}b],{\"c\\\" {[.bin");
+    tricky.errorMessage = QStringLiteral("\\");
+    const QByteArray compact = QJsonDocument(writtenArray({ tricky, fullRecord() })).toJson(QJsonDocument::Compact);
+    const QByteArray indented = QJsonDocument(writtenArray({ tricky, fullRecord() })).toJson(QJsonDocument::Indented);
+    for (const QByteArray& text : { compact, indented, QByteArray("\xEF\xBB\xBF") + compact, compact + "\n\t " }) {
+        const auto read = ListCodec::decode(text);
+        ASSERT_TRUE(read) << text.toStdString();
+        ASSERT_EQ(read->size(), 2);
+        EXPECT_EQ(read->at(0).fileName, tricky.fileName);
+        EXPECT_EQ(read->at(0).errorMessage, tricky.errorMessage);
+    }
+    for (const QByteArray& broken : { compact.chopped(1), compact.chopped(2) + "]", compact.chopped(1) + ",]",
+             compact + "]", compact.left(compact.indexOf("},{") + 1) + " {" }) {
+        EXPECT_FALSE(ListCodec::decode(broken)) << broken.toStdString();
+    }
 }
 
 TEST(ListCodec, NonFiniteSpeedFailsTheWholeWrite)

@@ -24,6 +24,7 @@ struct ManagerAccess {
     static void persist(DownloadManager& manager) { manager.m_store.persist(); }
     // The transfer's current run, or none.
     static TransferRun* run(DownloadManager& manager, const QUuid& id) { return manager.m_scheduler.current(id); }
+    static int listWrites(const DownloadManager& manager) { return manager.m_store.writeCount(); }
     // Tells the manager's observers about a command's outcome, as `add` would.
     static void report(DownloadManager& manager, const UserMessage& message) { emit manager.userMessage(message); }
 };
