@@ -3,6 +3,7 @@
 #include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
+#include "manager/retrypolicy.h"
 #include "manager/runhost.h"
 #include "manager/scheduler.h"
 #include "manager/transfersettings.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +79,8 @@ public:
         // The application's HTTP client, shut down by its owner before the application object
         // goes; without one the manager makes one of its own, shut down with the manager.
         std::shared_ptr<platform::HttpClient> http;
+        // How failed connections are tried again.
+        RetryPolicy retry;
     };
 
     // Runs the whole start-up: preferences, folders, the list file, repairs, first queue pump.
@@ -167,6 +171,8 @@ public:
     void overrideMaxConcurrentFiles(int count);
     void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
     void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
+    // The number of new attempts after a failed connection (0: none).
+    void overrideRetries(int retries) { m_services.retry.retries = std::max(retries, 0); }
 
     // --- a transfer's own choices and the command line's order (pelumbra-cli) -----------
     // Adds an HTTP/HTTPS link as a queued transfer with its own choices at `row` of the list
@@ -197,6 +203,8 @@ public:
     int minimumSegmentSizeFor(const DownloadItem &item) const { return m_settings.minimumSegmentSizeFor(item); }
     // True while the transfer's downloaded parts are being joined into its file.
     bool isJoining(const QUuid &id) const;
+    // While joining: the share of the file joined so far.
+    std::optional<double> joinedFraction(const QUuid &id) const;
 
     // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
     // does on the network thread; the run's next sample shows them. No effect without a run.
@@ -247,6 +255,7 @@ private:
     platform::HttpClient &http() override;
     void tell(const UserMessage &message) override { emit userMessage(message); }
     qint64 now() const override;
+    const RetryPolicy &retryPolicy() const override { return m_services.retry; }
 
     Services m_services;
     TransferSettings m_settings;
