@@ -27,6 +27,9 @@ _pelumbra_cli()
         --min-split-mb)
             COMPREPLY=($(compgen -W "1 2 5 10" -- "$cur"))
             return ;;
+        --retries)
+            COMPREPLY=($(compgen -W "0 3 5 10" -- "$cur"))
+            return ;;
         -o|--output|--checksum|--limit-rate|--total-limit-rate|--proxy|--relink)
             return ;;
         --ca-certificate)
@@ -55,8 +58,8 @@ _pelumbra_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--output-dir --output --input-file --connections --max-files
-            --min-split-mb --resume --checksum --limit-rate --total-limit-rate --relink --proxy --no-proxy
-            --ca-certificate --quiet --print-path --list --json --help --version" -- "$cur"))
+            --min-split-mb --retries --resume --checksum --limit-rate --total-limit-rate --relink --proxy
+            --no-proxy --ca-certificate --quiet --print-path --list --json --help --version" -- "$cur"))
     elif (( cword == 1 )); then
         COMPREPLY=($(compgen -W "remove clear convert" -- "$cur"))
         COMPREPLY+=($(compgen -f -X '!*.torrent' -- "$cur"))

@@ -211,16 +211,16 @@
         <translation>重试</translation>
     </message>
     <message>
-        <source>This server does not support byte ranges; resuming will restart the download.</source>
-        <translation>该服务器不支持 Range；继续时会从头开始。</translation>
-    </message>
-    <message>
         <source>Progress</source>
         <translation>进度</translation>
     </message>
     <message>
         <source>Open</source>
         <translation>打开</translation>
+    </message>
+    <message>
+        <source>This server does not support byte ranges: a pause or a failure restarts the download from zero.</source>
+        <translation>该服务器不支持 Range：暂停或失败后会从头重新下载。</translation>
     </message>
 </context>
 <context>
@@ -1376,6 +1376,10 @@
         <source>Verifying… %1%</source>
         <translation>正在校验… %1%</translation>
     </message>
+    <message>
+        <source>Joining…</source>
+        <translation>正在合并…</translation>
+    </message>
 </context>
 <context>
     <name>SecretStore</name>
@@ -1463,6 +1467,10 @@
         <source>joining the parts</source>
         <translation>正在合并分段</translation>
     </message>
+    <message>
+        <source>no ranges: a stop restarts from zero</source>
+        <translation>不支持 Range：停止后将从头开始</translation>
+    </message>
 </context>
 <context>
     <name>TlsTrust</name>
@@ -1545,6 +1553,42 @@
         <translation>连接中断。已保留已下载部分，可以重试续传。</translation>
     </message>
     <message>
+        <source>The server asks for a user name and password (HTTP %1).</source>
+        <translation>服务器要求提供用户名和密码，返回 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>The server refused access to this file (HTTP %1).</source>
+        <translation>服务器拒绝访问此文件，返回 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>The server has no file at this link (HTTP %1). Check that the link is valid.</source>
+        <translation>服务器上没有此链接的文件，返回 HTTP %1。请检查链接是否有效。</translation>
+    </message>
+    <message>
+        <source>The server stopped waiting for the request (HTTP %1). Try again later.</source>
+        <translation>服务器不再等待请求，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server refused more requests for now (HTTP %1). Try again later.</source>
+        <translation>服务器暂时拒绝更多请求，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server is busy (HTTP %1). Try again later.</source>
+        <translation>服务器繁忙，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>A gateway in front of the server failed (HTTP %1). Try again later.</source>
+        <translation>服务器前端的网关出错，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server ran into an error (HTTP %1). Try again later.</source>
+        <translation>服务器内部出错，返回 HTTP %1。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server sent the file compressed although it was asked not to. Retry to download it again over a single connection.</source>
+        <translation>服务器未经要求发送了压缩数据。请重试，将通过单个连接重新下载。</translation>
+    </message>
+    <message>
         <source>The file on the server no longer matches the part downloaded before, although the server still names it the same version. The downloaded data was discarded; retry to download it from the start.</source>
         <translation>服务器上的文件与之前已下载的部分不再一致，尽管服务器仍称其为同一版本。已下载的数据已丢弃；请重试以从头下载。</translation>
     </message>
@@ -1554,6 +1598,18 @@
     <message>
         <source>The transfer was cancelled.</source>
         <translation>传输已取消。</translation>
+    </message>
+    <message>
+        <source>Could not connect to the server. (%1)</source>
+        <translation>无法连接到服务器。（%1）</translation>
+    </message>
+    <message>
+        <source>The server stopped sending data. Downloaded data was kept; retry to resume. (%1)</source>
+        <translation>服务器停止发送数据。已保留已下载部分，可以重试续传。（%1）</translation>
+    </message>
+    <message>
+        <source>The server kept closing the connection. Downloaded data was kept; retry to resume. (%1)</source>
+        <translation>服务器一再关闭连接。已保留已下载部分，可以重试续传。（%1）</translation>
     </message>
 </context>
 <context>
@@ -1569,6 +1625,10 @@
 </context>
 <context>
     <name>TransferRun</name>
+    <message>
+        <source>%1 The downloaded data is kept in %2; retry to join it again.</source>
+        <translation>%1已下载的数据保存在 %2；重试即可再次合并。</translation>
+    </message>
     <message>
         <source>“%1” changed on the server since part of it was downloaded, although the server names it the same version. The downloaded part was discarded and the download starts again from the beginning.</source>
         <translation>“%1”在部分下载之后已在服务器上更改，尽管服务器仍称其为同一版本。已下载的部分已丢弃，下载将从头重新开始。</translation>

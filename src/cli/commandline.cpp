@@ -64,6 +64,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     const QCommandLineOption connections = option({QStringLiteral("c"), QStringLiteral("connections")}, n);
     const QCommandLineOption maxFiles = option({QStringLiteral("j"), QStringLiteral("max-files")}, n);
     const QCommandLineOption minSplit = option({QStringLiteral("min-split-mb")}, n);
+    const QCommandLineOption retries = option({QStringLiteral("retries")}, n);
     const QCommandLineOption folder = option({QStringLiteral("d"), QStringLiteral("output-dir")}, QStringLiteral("DIR"));
     const QCommandLineOption output = option({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("NAME"));
     const QCommandLineOption input = option({QStringLiteral("i"), QStringLiteral("input-file")}, QStringLiteral("FILE"));
@@ -75,7 +76,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     const QCommandLineOption deleteFiles = option({QStringLiteral("delete-files")});
     const QCommandLineOption help = option({QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version = option({QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({connections, maxFiles, minSplit, folder, output, input, resume, quiet, printPath, list, json,
+    parser.addOptions({connections, maxFiles, minSplit, retries, folder, output, input, resume, quiet, printPath, list, json,
                        deleteFiles, help, version});
     const TransferOptionSet transfer;
     parser.addOptions(transfer.options);
@@ -104,8 +105,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     }
 
     // Which options each command takes; any other one is a mistake worth naming.
-    QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit, &folder,
-                                                   &output,      &input,    &resume,   &printPath};
+    QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit,  &retries, &folder,
+                                                   &output,      &input,    &resume,    &printPath};
     for (const QCommandLineOption &option : transfer.options)
         downloadOnly.append(&option);
     const QList<const QCommandLineOption *> listOnly{&json};
@@ -133,6 +134,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     line.connections = boundedNumber(parser, connections, {minConnections, maxConnections}, error);
     line.maxFiles = boundedNumber(parser, maxFiles, {minConcurrentFiles, settingbounds::maxConcurrentFiles}, error);
     line.minSplitMB = boundedNumber(parser, minSplit, {minSegmentSizeMB, maxSegmentSizeMB}, error);
+    line.retries = boundedNumber(parser, retries, {minRetries, settingbounds::maxRetries}, error);
     if (!error->isEmpty() || !readTransferOptions(parser, transfer, &line.transfer, error))
         return std::nullopt;
     if (parser.isSet(folder)) {

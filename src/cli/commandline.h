@@ -20,6 +20,7 @@ struct CommandLine
     std::optional<int> connections;
     std::optional<int> maxFiles;
     std::optional<int> minSplitMB;
+    std::optional<int> retries; // new attempts after a failed connection
     std::optional<QString> outputFolder; // absolute
     std::optional<QString> outputName;
     std::optional<QString> inputFile; // "-" for stdin

@@ -30,6 +30,8 @@ void applyOverrides(DownloadManager &manager, const CommandLine &line)
         manager.overrideMinimumSegmentSizeMB(*line.minSplitMB);
     if (line.outputFolder)
         manager.overrideDestinationFolder(*line.outputFolder);
+    if (line.retries)
+        manager.overrideRetries(*line.retries);
     manager.overrideMaxConcurrentFiles(line.maxFiles.value_or(manager.maxConcurrentFiles()));
 }
 

@@ -77,7 +77,7 @@ ExitStatus statusForFailure(const QString &message)
     if (message == TransferError::unsupportedURL().errorDescription() || isChecksumMismatch(message))
         return kFailed;
     const std::array serverAnswers{TransferError::noResponse(), TransferError::serverChanged(),
-                                   TransferError::invalidContentRange()};
+                                   TransferError::invalidContentRange(), TransferError::unexpectedEncoding()};
     for (const TransferError &error : serverAnswers) {
         if (message == error.errorDescription())
             return kServerRefused;

@@ -21,7 +21,8 @@ constexpr int kNarrowestTerminal = 8;
 } // namespace
 
 ProgressView::ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent)
-    : ProgressView(Source{[&manager] { return manager.items(); }, [&manager](const QUuid &id) { return manager.isJoining(id); }},
+    : ProgressView(Source{[&manager] { return manager.items(); }, [&manager](const QUuid &id) { return manager.isJoining(id); },
+                          [&manager](const QUuid &id) { return manager.joinedFraction(id); }},
                    stream, mode, parent)
 {
 }
@@ -74,7 +75,8 @@ void ProgressView::redraw()
     for (const DownloadItem &item : m_source.items()) {
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
-        lines += progressLine(item, width, m_source.joining(item.id)) + QLatin1Char('\n');
+        const std::optional<double> joined = m_source.joinedFraction ? m_source.joinedFraction(item.id) : std::nullopt;
+        lines += progressLine(item, width, m_source.joining(item.id), joined) + QLatin1Char('\n');
         ++count;
     }
     if (m_mode == Mode::Live) {

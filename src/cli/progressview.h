@@ -36,6 +36,7 @@ public:
     {
         std::function<QList<DownloadItem>()> items;
         std::function<bool(const QUuid &)> joining; // its parts are being joined
+        std::function<std::optional<double>(const QUuid &)> joinedFraction = {}; // how far, where known
     };
 
     ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent = nullptr);

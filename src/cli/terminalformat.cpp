@@ -72,13 +72,16 @@ QString elided(const QString &text, int columns)
     return kept + QChar(0x2026);
 }
 
-QString progressLine(const DownloadItem &item, int width, bool joining)
+QString progressLine(const DownloadItem &item, int width, bool joining, std::optional<double> joined)
 {
     QStringList parts;
     if (item.status == TransferStatus::Checking) {
         parts << translate("TerminalProgress", "checking the server");
     } else if (joining) {
-        parts << translate("TerminalProgress", "joining the parts") << formatBytes(item.receivedBytes);
+        parts << translate("TerminalProgress", "joining the parts");
+        if (joined)
+            parts << QString::asprintf("%.1f%%", std::clamp(*joined, 0.0, 1.0) * 100.0);
+        parts << formatBytes(item.receivedBytes);
     } else {
         const QString percent = percentText(item);
         if (!percent.isEmpty())
@@ -87,9 +90,13 @@ QString progressLine(const DownloadItem &item, int width, bool joining)
                                   : formatBytes(item.receivedBytes));
         parts << formatRate(item.speedBytesPerSecond);
         parts << translate("TerminalProgress", "ETA %1").arg(formatRemaining(item));
-        const qsizetype connections = std::max<qsizetype>(item.spans.size(), 1);
+        // A span split for a free connection makes more spans than connections.
+        const qsizetype spans = std::max<qsizetype>(item.spans.size(), 1);
+        const qsizetype connections = item.connectionCount > 0 ? std::min<qsizetype>(spans, item.connectionCount) : spans;
         parts << (connections == 1 ? translate("TerminalProgress", "1 connection")
                                    : translate("TerminalProgress", "%1 connections").arg(connections));
+        if (item.rangeSupported == false)
+            parts << translate("TerminalProgress", "no ranges: a stop restarts from zero");
     }
     // The name keeps at least a few columns; figures go from the end until the rest fits.
     constexpr int kNameColumns = 10;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pelumbra::cli {
 
 // The terminal lines use the interface's number formats (model/byteformat.h).
@@ -18,9 +20,11 @@ int displayWidth(const QString &text);
 // The text cut to at most `columns` columns, an ellipsis marking the cut.
 QString elided(const QString &text, int columns);
 
-// One transfer's status line: name, percent, bytes, speed, time left and connections, or the
-// join of its parts. Never wider than `width` columns: the name is shortened first, then the
-// least needed figures are dropped, so a redraw never wraps.
-QString progressLine(const DownloadItem &item, int width, bool joining = false);
+// One transfer's status line: name, percent, bytes, speed, time left, connections and, for a
+// server without ranges, that a stop restarts it; or the join of its parts with the share
+// joined (`joined`, when known). Never wider than `width` columns: the name is shortened
+// first, then the least needed figures are dropped, so a redraw never wraps.
+QString progressLine(const DownloadItem &item, int width, bool joining = false,
+                     std::optional<double> joined = std::nullopt);
 
 } // namespace pelumbra::cli

@@ -47,13 +47,14 @@ std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath,
     }
     const qint64 length = std::max<qint64>(*span.end - span.start + 1, 0);
     if (part.size > length) {
-        // Left over from another plan: its bytes cannot be trusted for this span.
-        if (::ftruncate(part.fd, 0) != 0) {
+        // Its span was shortened after these bytes were written (the back went to another
+        // span): the front is the span's own, the rest is cut off and never joined.
+        if (::ftruncate(part.fd, length) != 0) {
             const int saved = errno;
             ::close(part.fd);
             return fileSystemFailure(FileOperation::Write, partPath, saved);
         }
-        part.size = 0;
+        part.size = length;
     }
     part.requestedStart = span.start + part.size;
     part.expectedThisRun = length - part.size;

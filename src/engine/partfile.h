@@ -20,8 +20,8 @@ struct PreparedPart
 };
 
 // Creates the part folder, deletes the part file when ranges are not used (such a span always
-// starts again from its first byte), empties a part file longer than its span, and opens the
-// file for appending. Fails with the file-system error's text.
+// starts again from its first byte), cuts a part file longer than its span back to the span's
+// length, and opens the file for appending. Fails with the file-system error's text.
 std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange);
 
 // A file operation the system refused; composed into "Could not <operation> <path>: <system

@@ -14,6 +14,9 @@ struct ProbeResult
     std::optional<QString> etag; // strong validators only, verbatim (quotes included)
     std::optional<QString> lastModified;
     std::optional<QString> suggestedName; // not yet made safe for the file system
+    // The server compressed its answer (Content-Encoding) although asked not to: the file is
+    // fetched whole over one connection and decoded, its size unknown until the end.
+    bool contentEncoded = false;
 
     friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
 };

@@ -5,6 +5,9 @@
 
 #include "engine/suggestedfilename.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <mutex>
 
 namespace pelumbra {
@@ -158,16 +161,53 @@ ProbeOutcome RangeProbe::judge(const platform::HttpResponse &response)
         return result;
     }
     if (status < 200 || status > 299)
-        return TransferError::rejectedStatus(status);
+        return TransferFailure::rejectedStatus(status, retryAfterSeconds(response));
 
+    if (isContentEncoded(response)) {
+        // Neither the lengths nor the ranges of a compressed answer are those of the file.
+        result.contentEncoded = true;
+        return result;
+    }
     result.totalBytes = totalFromContentRange(contentRange);
     // The length of a 206 answer is that of the part sent, never the file's size: when its
     // Content-Range gives no total ("bytes 0-0/*") the size stays unknown.
     if (!result.totalBytes && status != 206 && response.expectedLength >= 0)
         result.totalBytes = response.expectedLength;
-    result.supportsRanges = status == 206 && rangeStart(contentRange) == 0 && rangeEnd(contentRange) == 0
-        && result.totalBytes && *result.totalBytes > 0;
+    // Any well-formed range from the first byte proves that ranges work: some servers answer
+    // "bytes=0-0" with the whole file as a 206 ("bytes 0-99/100").
+    const std::optional<qint64> end = rangeEnd(contentRange);
+    result.supportsRanges = status == 206 && rangeStart(contentRange) == 0 && end && result.totalBytes
+        && *result.totalBytes > 0 && *end >= 0 && *end < *result.totalBytes;
     return result;
+}
+
+std::optional<int> RangeProbe::retryAfterSeconds(const platform::HttpResponse &response)
+{
+    const std::optional<QString> value = header(QStringLiteral("Retry-After"), response);
+    if (!value)
+        return std::nullopt;
+    const QString text = value->trimmed();
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? std::nullopt : std::optional<int>(int(std::min<qint64>(seconds, 24 * 3600)));
+    // An HTTP date ends in "GMT", which the RFC 2822 reader takes as a numeric zone only.
+    QString date = text;
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(3) + QStringLiteral("+0000");
+    const QDateTime when = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (!when.isValid())
+        return std::nullopt;
+    return int(std::clamp<qint64>(QDateTime::currentDateTimeUtc().secsTo(when), 0, 24 * 3600));
+}
+
+bool RangeProbe::isContentEncoded(const platform::HttpResponse &response)
+{
+    const std::optional<QString> encoding = header(QStringLiteral("Content-Encoding"), response);
+    if (!encoding)
+        return false;
+    const QString value = encoding->trimmed();
+    return !value.isEmpty() && value.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0;
 }
 
 std::optional<QString> RangeProbe::header(const QString &name, const platform::HttpResponse &response)

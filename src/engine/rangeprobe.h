@@ -42,6 +42,12 @@ public:
     // First header field whose name equals `name`, letter case aside; absent when none.
     static std::optional<QString> header(const QString &name, const platform::HttpResponse &response);
 
+    // Retry-After in seconds (a number of seconds or an HTTP date, counted from now); absent
+    // when missing or unreadable.
+    static std::optional<int> retryAfterSeconds(const platform::HttpResponse &response);
+    // True when the body is compressed by the server (a Content-Encoding other than identity).
+    static bool isContentEncoded(const platform::HttpResponse &response);
+
     // Content-Range parsers: absent for an absent value, a missing delimiter, an empty or
     // non-decimal text ("+"/"-" sign allowed, digits only, no spaces, within 64 bits).
     static std::optional<qint64> totalFromContentRange(const std::optional<QString> &value);

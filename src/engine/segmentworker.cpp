@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 namespace pelumbra {
+
+namespace {
+// The longest a received byte waits in the block buffer before it is written.
+constexpr std::chrono::milliseconds kLongestHold{400};
+} // namespace
 
 // Shared by the worker and the network client, so a worker dropped by its owner while its
 // request runs stays valid until the request completes.
@@ -34,9 +40,16 @@ public:
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
     std::shared_ptr<const platform::ReceiveLimit> receiveLimit;
     platform::HttpHeaders extraHeaders;
+    bool decodeContent = false;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
+    bool shrinkTo(qint64 lastByte);
+    qint64 nextByte()
+    {
+        std::lock_guard lock(m_positionMutex);
+        return m_nextByte;
+    }
 
     bool onResponse(const platform::HttpResponse &response) override;
     bool onData(const char *data, qint64 size) override;
@@ -47,6 +60,11 @@ public:
 private:
     void finish(std::optional<TransferFailure> outcome);
     void closeFile();
+    // Appends `size` bytes through the block buffer; false with m_terminalError set on failure.
+    bool append(const char *data, qint64 size);
+    // Writes the buffered bytes; false with m_terminalError set when the system refused.
+    bool flush();
+    bool writeOut(const char *data, qint64 size);
     std::optional<TransferFailure> judge(const platform::HttpResponse &response) const;
     // The last byte a ranged request asks for.
     std::optional<qint64> lastByte() const { return span.end ? span.end : (totalBytes ? std::optional(*totalBytes - 1) : std::nullopt); }
@@ -57,9 +75,17 @@ private:
     bool m_cancelled = false;
     bool m_finished = false;
 
+    // The next byte of the remote file this worker receives and the last one it may keep: the
+    // main thread shortens the span while the network thread receives.
+    std::mutex m_positionMutex;
+    qint64 m_nextByte = 0;
+    std::optional<qint64> m_limit;
+    bool m_reachedLimit = false;
+    QByteArray m_block; // received, not yet written (network thread)
+    std::chrono::steady_clock::time_point m_blockStarted;
+
     // Set up before the request starts, then used on the network thread only.
     int m_fd = -1;
-    qint64 m_fileSize = 0;
     qint64 m_requestedStart = 0;
     std::optional<qint64> m_expectedThisRun;
     qint64 m_receivedThisRun = 0;
@@ -74,8 +100,7 @@ private:
 
 namespace {
 
-// Large enough to catch a rebuilt file, small enough to cost nothing next to a span.
-constexpr qint64 kResumeOverlapBytes = 64 * 1024;
+constexpr qint64 kResumeOverlapBytes = SegmentWorker::kResumeOverlapBytes;
 
 // The last `count` bytes of the file at `path` that holds `size` bytes; none if unreadable.
 std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
@@ -120,9 +145,12 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     }
     const PreparedPart &part = std::get<PreparedPart>(prepared);
     m_fd = part.fd;
-    m_fileSize = part.size;
     m_requestedStart = part.requestedStart;
     m_expectedThisRun = part.expectedThisRun;
+    {
+        std::lock_guard lock(m_positionMutex);
+        m_nextByte = m_requestedStart;
+    }
     if (m_expectedThisRun == 0) {
         finish(std::nullopt); // complete on disk already
         return;
@@ -134,9 +162,10 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.receiveLimit = receiveLimit;
     request.headers = { { "Accept-Encoding", "identity" } };
     request.headers += extraHeaders;
-    if (useRange && m_fileSize > 0) {
+    request.decodeContent = decodeContent && !useRange;
+    if (useRange && part.size > 0) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
-        if (std::optional<QByteArray> tail = readTail(partPath, m_fileSize, std::min(m_fileSize, kResumeOverlapBytes)))
+        if (std::optional<QByteArray> tail = readTail(partPath, part.size, std::min(part.size, kResumeOverlapBytes)))
             m_overlap = *tail;
     }
     if (useRange) {
@@ -163,6 +192,15 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
         handle.cancel(); // the cancellation came while the request was being set up
 }
 
+bool SegmentWorkerState::shrinkTo(qint64 lastByte)
+{
+    std::lock_guard lock(m_positionMutex);
+    if (m_nextByte > lastByte + 1 || (m_limit && *m_limit < lastByte))
+        return false;
+    m_limit = lastByte;
+    return true;
+}
+
 void SegmentWorkerState::cancel()
 {
     platform::RequestHandle handle;
@@ -177,11 +215,14 @@ void SegmentWorkerState::cancel()
 std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpResponse &response) const
 {
     const int status = response.status;
-    if (!useRange) {
-        if (status >= 200 && status <= 299)
-            return std::nullopt;
-        return TransferError::rejectedStatus(status);
-    }
+    if (status < 200 || status > 299)
+        return TransferFailure::rejectedStatus(status, RangeProbe::retryAfterSeconds(response));
+    // A compressed body is never stored as the file: decoded on a single connection, refused
+    // where its bytes would be taken for the file's.
+    if (RangeProbe::isContentEncoded(response) && (useRange || !decodeContent))
+        return TransferError::unexpectedEncoding();
+    if (!useRange)
+        return std::nullopt;
     if (status == 200)
         return TransferError::serverChanged(); // If-Range did not match: a whole, newer file
     if (status != 206)
@@ -222,32 +263,81 @@ bool SegmentWorkerState::onData(const char *data, qint64 size)
         if (size == 0)
             return true;
     }
+
+    std::lock_guard lock(m_positionMutex);
+    qint64 take = size;
+    if (m_limit)
+        take = std::clamp<qint64>(*m_limit + 1 - m_nextByte, 0, size);
+    if (take > 0 && !append(data, take))
+        return false;
+    m_nextByte += take;
+    m_receivedThisRun += take;
+    if (m_limit && m_nextByte > *m_limit) {
+        m_reachedLimit = true; // the rest belongs to another span now
+        return false;
+    }
+    return true;
+}
+
+bool SegmentWorkerState::append(const char *data, qint64 size)
+{
+    const auto now = std::chrono::steady_clock::now();
+    // A chunk at least as large as a block goes straight to the file.
+    if (m_block.isEmpty() && size >= SegmentWorker::kWriteBlockBytes)
+        return writeOut(data, size);
+    if (m_block.isEmpty()) {
+        m_blockStarted = now;
+        if (m_block.capacity() < SegmentWorker::kWriteBlockBytes)
+            m_block.reserve(SegmentWorker::kWriteBlockBytes);
+    }
+    m_block.append(data, size);
+    // A slow connection still shows its progress a few times a second.
+    if (m_block.size() < SegmentWorker::kWriteBlockBytes && now - m_blockStarted < kLongestHold)
+        return true;
+    return flush();
+}
+
+bool SegmentWorkerState::flush()
+{
+    if (m_block.isEmpty())
+        return true;
+    const bool written = writeOut(m_block.constData(), m_block.size());
+    m_block.clear();
+    return written;
+}
+
+bool SegmentWorkerState::writeOut(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return true;
     qint64 written = 0;
     while (written < size) {
         const ssize_t n = ::write(m_fd, data + written, size_t(size - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // The part file keeps exactly the chunks written before this one.
-            if (written > 0)
-                static_cast<void>(::ftruncate(m_fd, m_fileSize) == 0);
-            m_terminalError = fileSystemFailure(FileOperation::Write, partPath, error);
+            // What was written is the span's own bytes and stays; its count was reported.
+            m_terminalError = fileSystemFailure(FileOperation::Write, partPath, n < 0 ? errno : ENOSPC);
             return false;
         }
         written += n;
+        // The counters tell what is in the part file: one report per block, not per chunk.
+        if (onProgress)
+            onProgress(n);
     }
-    m_fileSize += size;
-    m_receivedThisRun += size;
-    if (onProgress)
-        onProgress(size);
     return true;
 }
 
 void SegmentWorkerState::onComplete(const std::optional<platform::HttpError> &error)
 {
+    // What arrived is the server's answer to exactly this request: it is kept however the
+    // request ended.
+    if (!m_terminalError)
+        flush();
     if (m_terminalError)
         finish(m_terminalError);
+    else if (m_reachedLimit)
+        finish(std::nullopt);
     else if (error)
         finish(TransferFailure::fromHttpError(*error));
     else if (!m_responseSeen)
@@ -315,6 +405,21 @@ void SegmentWorker::setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit
 void SegmentWorker::setExtraHeaders(const platform::HttpHeaders &headers)
 {
     m_state->extraHeaders = headers;
+}
+
+void SegmentWorker::setDecodeContent(bool decode)
+{
+    m_state->decodeContent = decode;
+}
+
+bool SegmentWorker::shrinkTo(qint64 lastByte)
+{
+    return m_state->shrinkTo(lastByte);
+}
+
+qint64 SegmentWorker::nextByte() const
+{
+    return m_state->nextByte();
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

@@ -22,13 +22,15 @@ class SegmentWorkerState;
 
 // Brings one span's part file up to date: asks the server for exactly the bytes the part file
 // is missing, accepts only the answer that matches the request and the file's validators, and
-// appends the body straight to the part file. One worker per span and run.
+// appends the body to the part file in large blocks (what was received but not yet written is
+// written when the request ends, however it ends). One worker per span and attempt.
 class SegmentWorker
 {
 public:
     static constexpr int kInactivityTimeoutSeconds = 60;
 
-    // `onProgress` is told the length of every chunk written, on the network thread.
+    // `onProgress` is told the length of every block written into the part file (a few a second
+    // for a slow connection, one per MiB for a fast one), on the network thread.
     // `useRange` implies a known `totalBytes` when the span is open-ended.
     // `client` outlives the worker.
     SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
@@ -41,6 +43,8 @@ public:
     void setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit);
     // Header fields sent as well (the site's referrer, user agent and cookies); before run.
     void setExtraHeaders(const platform::HttpHeaders &headers);
+    // Decode a body the server compresses (single-connection transfers without ranges only).
+    void setDecodeContent(bool decode);
 
     // Calls `completion` exactly once: no failure when the span is complete on disk. It runs on
     // the network thread, or on the calling thread when the run ends without a request (a
@@ -51,6 +55,21 @@ public:
     // Thread-safe, before, during or after the run. A run not started yet ends at once with a
     // cancellation and touches nothing; a running request stops at once.
     void cancel();
+
+    // Thread-safe, once the run has begun: the span now ends at `lastByte` (the back of it went
+    // to another span). Refused, with nothing changed, when the bytes received already reach
+    // past it. The worker completes without a failure once its part holds the shortened span.
+    bool shrinkTo(qint64 lastByte);
+    // Thread-safe, once the run has begun: the offset in the remote file of the next byte this
+    // worker receives (received bytes may still wait in its block buffer).
+    qint64 nextByte() const;
+
+    // A resume asks again for this many bytes before the end of the part file (at most what it
+    // holds) and compares them: large enough to catch a rebuilt file, small enough to cost
+    // nothing next to a span.
+    static constexpr qint64 kResumeOverlapBytes = 64 * 1024;
+    // Size of the blocks written into the part file.
+    static constexpr qint64 kWriteBlockBytes = qint64(1) << 20;
 
 private:
     std::shared_ptr<SegmentWorkerState> m_state;

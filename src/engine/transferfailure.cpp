@@ -25,7 +25,56 @@ QString fileOperationText(FileOperation operation)
     return {};
 }
 
+bool isStatusWorthRetrying(int status)
+{
+    return status == 408 || status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
+}
+
 } // namespace
+
+TransferFailure TransferFailure::rejectedStatus(int status, std::optional<int> retryAfterSeconds)
+{
+    TransferFailure failure(TransferError::rejectedStatus(status));
+    failure.m_retryAfterSeconds = retryAfterSeconds;
+    return failure;
+}
+
+bool TransferFailure::isTransient() const
+{
+    if (m_error) {
+        switch (m_error->kind()) {
+        case TransferError::Kind::RejectedStatus:
+            return isStatusWorthRetrying(m_error->status());
+        case TransferError::Kind::NoResponse:
+        case TransferError::Kind::IncompletePart:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (m_cancelled || m_operation)
+        return false;
+    switch (m_platformCode) {
+    case platform::kCurlCouldNotConnect:
+    case platform::kCurlHttp2:
+    case platform::kCurlPartialFile:
+    case platform::kCurlTimedOut:
+    case platform::kCurlGotNothing:
+    case platform::kCurlSendError:
+    case platform::kCurlReceiveError:
+    case platform::kCurlHttp2Stream:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TransferFailure::refusesConnection() const
+{
+    if (m_error)
+        return m_error->kind() == TransferError::Kind::RejectedStatus && (m_error->status() == 503 || m_error->status() == 429);
+    return m_platformCode == platform::kCurlCouldNotConnect;
+}
 
 TransferFailure TransferFailure::platform(const QString &detail)
 {
@@ -47,6 +96,7 @@ TransferFailure TransferFailure::fromHttpError(const platform::HttpError &error)
         return cancelled();
     TransferFailure failure = platform(error.detail);
     failure.m_untrustedCertificate = error.code == platform::kCurlPeerFailedVerification;
+    failure.m_platformCode = error.code;
     return failure;
 }
 
@@ -69,7 +119,25 @@ QString TransferFailure::message() const
         return fileOperationText(*m_operation).arg(m_detail, QString::fromLocal8Bit(std::strerror(m_systemError)));
     if (m_untrustedCertificate)
         return platform::certificateFailureMessage(m_detail);
-    return m_detail;
+    // The sentence for what happened to the connection, libcurl's own detail after it.
+    switch (m_platformCode) {
+    case platform::kCurlCouldNotConnect:
+        return translate("TransferFailure", "Could not connect to the server. (%1)").arg(m_detail);
+    case platform::kCurlTimedOut:
+        return translate("TransferFailure", "The server stopped sending data. Downloaded data was kept; retry to resume. (%1)")
+            .arg(m_detail);
+    case platform::kCurlHttp2:
+    case platform::kCurlPartialFile:
+    case platform::kCurlGotNothing:
+    case platform::kCurlSendError:
+    case platform::kCurlReceiveError:
+    case platform::kCurlHttp2Stream:
+        return translate("TransferFailure",
+                         "The server kept closing the connection. Downloaded data was kept; retry to resume. (%1)")
+            .arg(m_detail);
+    default:
+        return m_detail;
+    }
 }
 
 } // namespace pelumbra

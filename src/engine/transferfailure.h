@@ -22,6 +22,8 @@ class TransferFailure
 {
 public:
     TransferFailure(TransferError error) : m_error(error) {}
+    // A refusal by status with the server's Retry-After, in seconds, when it sent one.
+    static TransferFailure rejectedStatus(int status, std::optional<int> retryAfterSeconds);
     static TransferFailure platform(const QString &detail);
     static TransferFailure cancelled();
     static TransferFailure fromHttpError(const platform::HttpError &error);
@@ -35,6 +37,18 @@ public:
     // Present for the engine's own reasons only.
     std::optional<TransferError> transferError() const { return m_error; }
 
+    // A failure that a new attempt from the bytes on disk may get past: a connection refused,
+    // reset, cut short or silent for too long, no answer, or HTTP 408, 429, 500, 502, 503, 504.
+    // A refused file operation, a changed file, a wrong range and any other status are not.
+    bool isTransient() const;
+    // The server turned this connection away (HTTP 503 or 429, or a refused connection): with
+    // other connections of the transfer running, it allows no more of them.
+    bool refusesConnection() const;
+    // How long the server asked to wait before the next attempt (Retry-After).
+    std::optional<int> retryAfterSeconds() const { return m_retryAfterSeconds; }
+    // libcurl's result code of a platform failure, 0 otherwise.
+    int platformCode() const { return m_platformCode; }
+
 private:
     TransferFailure() = default;
 
@@ -44,6 +58,8 @@ private:
     int m_systemError = 0;
     bool m_cancelled = false;
     bool m_untrustedCertificate = false; // m_detail is libcurl's text of a refused certificate
+    int m_platformCode = 0;
+    std::optional<int> m_retryAfterSeconds;
 };
 
 } // namespace pelumbra

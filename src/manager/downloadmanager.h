@@ -4,6 +4,7 @@
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
 #include "manager/proxychoice.h"
+#include "manager/retrypolicy.h"
 #include "manager/runhost.h"
 #include "manager/scheduler.h"
 #include "manager/transfersettings.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +84,8 @@ public:
         // The application's HTTP client, shut down by its owner before the application object
         // goes; without one the manager makes one of its own, shut down with the manager.
         std::shared_ptr<platform::HttpClient> http;
+        // How failed connections are tried again.
+        RetryPolicy retry;
     };
 
     // Runs the whole start-up: preferences, folders, the list file, repairs, first queue pump.
@@ -174,6 +178,8 @@ public:
     void overrideMaxConcurrentFiles(int count);
     void overrideMinimumSegmentSizeMB(int megabytes) { m_settings.overrideMinimumSegmentSizeMB(megabytes); }
     void overrideDestinationFolder(const QString &path) { m_settings.overrideDestinationFolder(path); }
+    // The number of new attempts after a failed connection (0: none).
+    void overrideRetries(int retries) { m_services.retry.retries = std::max(retries, 0); }
 
     // --- speed limits (speedlimits.cpp) ---------------------------------------------
     // The limit of all transfers together in bytes per second (0: none), shared by the
@@ -235,6 +241,8 @@ public:
     bool isJoining(const QUuid &id) const;
     // How far the check of the transfer's checksum has read its file (0...1), while it runs.
     std::optional<double> verifiedFraction(const QUuid &id) const;
+    // While joining: the share of the file joined so far.
+    std::optional<double> joinedFraction(const QUuid &id) const;
 
     // --- progress: adds bytes to a span's counter of the transfer's current run, as its worker
     // does on the network thread; the run's next sample shows them. No effect without a run.
@@ -293,6 +301,7 @@ private:
     // Hands every live connection its receive limit under the limits in force.
     void shareSpeedLimits();
     qint64 now() const override;
+    const RetryPolicy &retryPolicy() const override { return m_services.retry; }
 
     Services m_services;
     TransferSettings m_settings;

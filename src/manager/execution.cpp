@@ -61,6 +61,7 @@ void TransferRun::probeEnded(const ProbeResult &result)
         return;
     }
     DownloadItem record = store.items().at(*row);
+    m_decodeContent = result.contentEncoded;
 
     const ServerFacts server{result.totalBytes, result.supportsRanges, result.etag, result.lastModified};
     if (dataIsStale(record, server)) {

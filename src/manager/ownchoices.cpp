@@ -91,6 +91,12 @@ bool DownloadManager::isJoining(const QUuid &id) const
     return run && run->isJoining();
 }
 
+std::optional<double> DownloadManager::joinedFraction(const QUuid &id) const
+{
+    const TransferRun *run = m_scheduler.current(id);
+    return run ? run->joinedFraction() : std::nullopt;
+}
+
 QString TransferSettings::folderFor(const DownloadItem &item) const
 {
     return item.choices.folder ? QDir::cleanPath(*item.choices.folder) : m_destinationFolder;

@@ -68,8 +68,12 @@ bool stopRequested(const std::atomic<bool> *stop)
 // Appends everything from `in` (read from its current offset) to `out`, checking `stop` before
 // every step (at most 16 MiB).
 std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const QString &outPath,
-                                   const std::atomic<bool> *stop)
+                                   const std::atomic<bool> *stop, std::atomic<qint64> *copiedBytes = nullptr)
 {
+    const auto count = [copiedBytes](qint64 bytes) {
+        if (copiedBytes)
+            copiedBytes->fetch_add(bytes, std::memory_order_relaxed);
+    };
     bool inKernel = true;
     std::unique_ptr<char[]> buffer;
     for (;;) {
@@ -77,8 +81,10 @@ std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const
             return Stopped{};
         if (inKernel) {
             const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunkBytes, 0);
-            if (copied > 0)
+            if (copied > 0) {
+                count(copied);
                 continue;
+            }
             if (copied == 0)
                 return std::nullopt;
             if (errno == EINTR)
@@ -108,6 +114,7 @@ std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const
             }
             done += put;
         }
+        count(got);
     }
 }
 
@@ -177,7 +184,7 @@ std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request, const st
         Descriptor in(::open(native(part).constData(), O_RDONLY | O_CLOEXEC));
         if (!in.valid())
             return fault(Op::Open, part);
-        if (auto failure = copyAll(in.get(), part, out.get(), request.tempPath, stop)) {
+        if (auto failure = copyAll(in.get(), part, out.get(), request.tempPath, stop, request.joined.get())) {
             out.reset();
             ::unlink(native(request.tempPath).constData()); // the parts stay for the next attempt
             return *failure;

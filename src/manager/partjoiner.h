@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -23,6 +24,8 @@ struct JoinRequest
     QString tempPath;           // "merged.tmp" in the part folder
     QString targetFolder;       // created when missing
     std::optional<qint64> expectedSize;
+    // Bytes joined so far, for the progress shown while the join runs (may be empty).
+    std::shared_ptr<std::atomic<qint64>> joined;
 };
 
 struct IncompleteFile {};

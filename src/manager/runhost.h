@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/retrypolicy.h"
 #include "manager/usermessage.h"
 #include "model/downloaditem.h"
 
@@ -58,6 +59,8 @@ public:
     virtual platform::HttpClient &http() = 0;
     // Monotonic milliseconds (a test moves it by hand).
     virtual qint64 now() const = 0;
+    // How often and after how long a failed span or probe tries again.
+    virtual const RetryPolicy &retryPolicy() const = 0;
 };
 
 } // namespace pelumbra

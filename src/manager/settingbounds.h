@@ -11,6 +11,9 @@ inline constexpr int minConcurrentFiles = 1;
 inline constexpr int maxConcurrentFiles = 4;
 inline constexpr int minSegmentSizeMB = 1;
 inline constexpr int maxSegmentSizeMB = 10;
+// New attempts after a failed connection (pelumbra-cli --retries).
+inline constexpr int minRetries = 0;
+inline constexpr int maxRetries = 20;
 
 // Values when nothing is stored.
 inline constexpr int defaultConnections = 8;

@@ -14,16 +14,49 @@
 #include "model/transfererror.h"
 #include "platform/receivelimit.h"
 
+#include "platform/httptypes.h"
+#include "platform/language.h"
+
 #include <QFile>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <vector>
+
 namespace pelumbra {
+
+namespace {
+
+// Milliseconds of the system's monotonic clock: the waits between attempts are real time, also
+// where a test moves the run's clock by hand.
+qint64 realMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What a new connection needs before its first byte arrives, in seconds: the split leaves the
+// running connection this much more.
+constexpr double kConnectionSetUpSeconds = 0.2;
+// A split must bring the end of the span forward by at least this much.
+constexpr double kWorthwhileSeconds = 0.5;
+
+} // namespace
 
 TransferRun::TransferRun(RunHost &host, const QUuid &id, QObject *parent)
     : QObject(parent), m_host(host), m_id(id), m_mailbox(std::make_shared<Mailbox<TransferRun>>(this))
 {
     m_progressTimer.setInterval(kProgressIntervalMilliseconds);
     connect(&m_progressTimer, &QTimer::timeout, this, &TransferRun::sampleProgress);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::Probing && !m_probe)
+            startProbe(m_url);
+        else
+            fillConnections();
+    });
 }
 
 TransferRun::~TransferRun()
@@ -31,8 +64,10 @@ TransferRun::~TransferRun()
     m_mailbox->close();
     m_stopFileWork->store(true);
     // Only reached while work is pending when the manager itself goes away: stop it too.
-    for (const auto &worker : m_workers)
-        worker->cancel();
+    for (const SpanCount &count : std::as_const(m_spans)) {
+        if (count.worker)
+            count.worker->cancel();
+    }
     if (m_probe)
         m_probe->cancel();
 }
@@ -43,13 +78,22 @@ void TransferRun::cancel()
         return;
     m_cancelled = true;
     m_stopFileWork->store(true);
+    m_retryTimer.stop();
     qCDebug(lcManager) << "run" << m_id << "cancelled in state" << m_state;
     // The probe is left to finish (the run then ends without changes); the workers stop their
     // connections at once, also stalled ones, and end with a cancellation.
-    for (const auto &worker : m_workers)
-        worker->cancel();
+    for (const SpanCount &count : std::as_const(m_spans)) {
+        if (count.worker)
+            count.worker->cancel();
+    }
     if (m_checksum)
         m_checksum->cancel();
+    // Spans that only waited for their next attempt: nothing else would end the phase. A probe
+    // that waited likewise ends the run.
+    if (m_state == State::Downloading && m_runningWorkers == 0)
+        QTimer::singleShot(0, this, &TransferRun::endDownloadPhaseIfIdle);
+    else if (m_state == State::Probing && !m_probe)
+        QTimer::singleShot(0, this, &TransferRun::endWithoutChanges);
 }
 
 void TransferRun::startProbe(const QUrl &url)
@@ -62,11 +106,24 @@ void TransferRun::startProbe(const QUrl &url)
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
             if (const auto *failure = std::get_if<TransferFailure>(&outcome))
-                run->fail(failure->message());
+                run->probeFailed(*failure);
             else
                 run->probeEnded(std::get<ProbeResult>(outcome));
         });
     });
+}
+
+void TransferRun::probeFailed(const TransferFailure &failure)
+{
+    // A server nobody answers at all is not tried again: the link is likely wrong.
+    const bool retry = failure.isTransient() && failure.platformCode() != platform::kCurlCouldNotConnect;
+    if (m_cancelled || !retry || ++m_probeFailures > m_host.retryPolicy().retries) {
+        fail(failure.message());
+        return;
+    }
+    const qint64 delay = m_host.retryPolicy().delayMs(m_probeFailures, failure.retryAfterSeconds());
+    qCDebug(lcManager) << "run" << m_id << "probe failed, again in" << delay << "ms:" << failure.message();
+    m_retryTimer.start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
 }
 
 void TransferRun::startWorkers()
@@ -87,37 +144,163 @@ void TransferRun::startWorkers()
         downloadPhaseEnded();
         return;
     }
-
-    const bool useRange = m_planned.rangeSupported.value_or(false);
-    for (const ByteSpan &span : std::as_const(m_planned.spans)) {
-        const qint64 index = span.index;
-        // Called on the network thread for every chunk: no queued call, one atomic add.
-        auto onProgress = [counter = m_spans.value(index).written](qint64 bytes) {
-            if (counter)
-                counter->fetch_add(bytes, std::memory_order_relaxed);
-        };
-        m_workers.push_back(std::make_shared<SegmentWorker>(m_host.http(), m_url, span, m_planned.totalBytes,
-                                                            m_host.parts().partPath(m_planned, index), useRange,
-                                                            m_planned.etag, m_planned.lastModified,
-                                                            std::move(onProgress)));
-        m_limits.push_back(std::make_shared<platform::ReceiveLimit>());
-        m_workers.back()->setReceiveLimit(m_limits.back());
-        m_workers.back()->setExtraHeaders(m_siteHeaders);
-    }
-    m_runningWorkers = int(m_workers.size());
-    m_host.connectionsChanged(); // the limits are set before the first request
+    m_allowedConnections = int(std::clamp<qint64>(m_planned.connectionCount, 1, 1024));
     m_progressTimer.start();
-    for (const auto &worker : m_workers) {
-        worker->run([mailbox = m_mailbox](std::optional<TransferFailure> failure) {
-            mailbox->post([failure = std::move(failure)](TransferRun *run) { run->spanEnded(failure); });
-        });
+    fillConnections();
+}
+
+void TransferRun::launch(qint64 index)
+{
+    const auto span = std::find_if(m_planned.spans.cbegin(), m_planned.spans.cend(),
+                                   [index](const ByteSpan &s) { return s.index == index; });
+    SpanCount &count = m_spans[index];
+    if (span == m_planned.spans.cend() || count.worker)
+        return;
+    const bool useRange = m_planned.rangeSupported.value_or(false);
+    count.onDisk = useRange ? m_host.parts().partSize(m_planned, index) : 0;
+    count.written = std::make_shared<std::atomic<qint64>>(0);
+    count.sampledBytes = -1;
+    // Called on the network thread for every block written: no queued call, one atomic add.
+    auto onProgress = [counter = count.written](qint64 bytes) { counter->fetch_add(bytes, std::memory_order_relaxed); };
+    count.worker = std::make_shared<SegmentWorker>(m_host.http(), m_url, *span, m_planned.totalBytes,
+                                                   m_host.parts().partPath(m_planned, index), useRange, m_planned.etag,
+                                                   m_planned.lastModified, std::move(onProgress));
+    count.worker->setDecodeContent(m_decodeContent);
+    count.worker->setExtraHeaders(m_siteHeaders);
+    count.limit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
+    count.worker->setReceiveLimit(count.limit);
+    ++m_runningWorkers;
+    m_host.connectionsChanged(); // the limits are shared out again before the request starts
+    count.worker->run([mailbox = m_mailbox, index](std::optional<TransferFailure> failure) {
+        mailbox->post([index, failure = std::move(failure)](TransferRun *run) { run->spanEnded(index, failure); });
+    });
+}
+
+void TransferRun::fillConnections()
+{
+    if (m_cancelled || m_firstFailure || m_state != State::Downloading)
+        return;
+    int busy = m_runningWorkers;
+    const qint64 time = realMs();
+    std::optional<qint64> nextDue;
+    // Waiting spans first, in the order of the file; one whose wait is not over keeps its place.
+    for (const ByteSpan &span : std::as_const(m_planned.spans)) {
+        const SpanCount &count = m_spans[span.index];
+        if (count.ended || count.worker)
+            continue;
+        if (count.retryAt > time) {
+            ++busy;
+            nextDue = std::min(nextDue.value_or(count.retryAt), count.retryAt);
+        } else if (busy < m_allowedConnections) {
+            launch(span.index);
+            ++busy;
+        }
     }
+    while (busy < m_allowedConnections && splitForFreeConnection())
+        ++busy;
+    if (nextDue)
+        m_retryTimer.start(int(std::clamp<qint64>(*nextDue - time, 0, std::numeric_limits<int>::max())));
+}
+
+bool TransferRun::splitForFreeConnection()
+{
+    if (!m_planned.rangeSupported.value_or(false) || m_decodeContent)
+        return false;
+    // The rates measured so far, of running and of finished attempts: their median is what a
+    // new connection is expected to get (a few slow connections do not drag it down), and
+    // what a span without a rate of its own yet is assumed to get.
+    std::vector<double> rates;
+    for (const SpanCount &count : std::as_const(m_spans)) {
+        if (count.rate > 0)
+            rates.push_back(count.rate);
+    }
+    double typicalRate = 0;
+    if (!rates.empty()) {
+        std::nth_element(rates.begin(), rates.begin() + qsizetype(rates.size() / 2), rates.end());
+        typicalRate = rates[rates.size() / 2];
+    }
+
+    // The running span that would finish last.
+    qsizetype chosen = -1;
+    qint64 chosenNext = 0;
+    double chosenTime = -1;
+    for (qsizetype i = 0; i < m_planned.spans.size(); ++i) {
+        const ByteSpan &span = m_planned.spans.at(i);
+        const SpanCount &count = m_spans[span.index];
+        if (!count.worker || !span.end)
+            continue;
+        const qint64 next = std::max(count.worker->nextByte(), span.start + spanCount(count));
+        const qint64 remaining = *span.end - next + 1;
+        // Without measured rates only a remainder that gives both halves a MiB is split.
+        if (remaining < (typicalRate > 0 ? kMinimumSplitBytes : 2 * kMinimumSplitBytes))
+            continue;
+        const double rate = count.rate > 0 ? count.rate : typicalRate;
+        const double time = rate > 0 ? double(remaining) / rate : double(remaining);
+        if (time > chosenTime) {
+            chosen = i;
+            chosenNext = next;
+            chosenTime = time;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const ByteSpan front = m_planned.spans.at(chosen);
+    SpanCount &count = m_spans[front.index];
+    const qint64 remaining = *front.end - chosenNext + 1;
+
+    // The running connection keeps as much as it can fetch while the new one sets up and
+    // fetches the rest: both end together.
+    qint64 keep = remaining / 2;
+    qint64 smallestBack = kMinimumSplitBytes;
+    const double rate = count.rate > 0 ? count.rate : typicalRate;
+    if (rate > 0 && typicalRate > 0) {
+        // Measured: a slow connection near its end gives up most of what it has left.
+        smallestBack = kMinimumSplitBytes / 8;
+        const double kept = (kConnectionSetUpSeconds + double(remaining) / typicalRate) / (1 / rate + 1 / typicalRate);
+        keep = std::clamp<qint64>(qint64(kept), 0, remaining);
+        const double before = double(remaining) / rate;
+        const double after = std::max(double(keep) / rate, kConnectionSetUpSeconds + double(remaining - keep) / typicalRate);
+        if (before - after < kWorthwhileSeconds)
+            return false;
+    }
+    // Whatever the worker receives before it sees the new end stays its own.
+    keep = std::max<qint64>(keep, kMinimumSplitBytes / 16);
+    if (remaining - keep < smallestBack)
+        return false;
+    const qint64 backStart = chosenNext + keep;
+    if (!count.worker->shrinkTo(backStart - 1))
+        return false;
+
+    // The record says what the part files hold before the new span writes its first byte: a
+    // crash now resumes to the same file. A part file of that index left behind by an earlier
+    // run that never recorded it holds nothing of the new span.
+    qint64 newIndex = 0;
+    for (const ByteSpan &span : std::as_const(m_planned.spans))
+        newIndex = std::max(newIndex, span.index + 1);
+    const ByteSpan back{newIndex, backStart, front.end};
+    QFile::remove(m_host.parts().partPath(m_planned, newIndex));
+    m_planned.spans[chosen].end = backStart - 1;
+    m_planned.spans.insert(chosen + 1, back);
+    TransferStore &store = m_host.store();
+    if (const std::optional<int> row = store.index(m_id)) {
+        DownloadItem record = store.items().at(*row);
+        record.spans = m_planned.spans;
+        store.update(*row, record);
+        store.persist();
+    }
+    qCDebug(lcManager) << "run" << m_id << "split span" << front.index << "at" << backStart << "into span" << newIndex;
+    m_spans.insert(newIndex, SpanCount::starting(0));
+    launch(newIndex);
+    return true;
 }
 
 void TransferRun::limitConnections(qint64 bytesPerSecond)
 {
-    for (const auto &limit : m_limits)
-        limit->set(bytesPerSecond);
+    m_connectionLimit = bytesPerSecond;
+    for (const SpanCount &count : std::as_const(m_spans)) {
+        if (count.limit)
+            count.limit->set(bytesPerSecond);
+    }
 }
 
 void TransferRun::startCounting(const DownloadItem &record)
@@ -126,7 +309,7 @@ void TransferRun::startCounting(const DownloadItem &record)
     m_spans.clear();
     for (const ByteSpan &span : std::as_const(record.spans)) {
         const qint64 onDisk = useRange ? m_host.parts().partSize(record, span.index) : 0;
-        m_spans.insert(span.index, SpanCount{onDisk, std::make_shared<std::atomic<qint64>>(0)});
+        m_spans.insert(span.index, SpanCount::starting(onDisk));
     }
     const qint64 time = m_host.now();
     m_samples = {{time, countedBytes()}};
@@ -137,7 +320,7 @@ qint64 TransferRun::countedBytes() const
 {
     qint64 sum = 0;
     for (const SpanCount &span : m_spans)
-        sum += span.onDisk + span.written->load(std::memory_order_relaxed);
+        sum += spanCount(span);
     return sum;
 }
 
@@ -146,7 +329,7 @@ std::optional<qint64> TransferRun::spanBytes(qint64 span) const
     const auto count = m_spans.constFind(span);
     if (m_state != State::Downloading || count == m_spans.cend())
         return std::nullopt;
-    return count->onDisk + count->written->load(std::memory_order_relaxed);
+    return spanCount(*count);
 }
 
 void TransferRun::countBytes(qint64 span, qint64 delta)
@@ -156,11 +339,26 @@ void TransferRun::countBytes(qint64 span, qint64 delta)
         count->written->fetch_add(delta, std::memory_order_relaxed);
 }
 
+std::optional<double> TransferRun::joinedFraction() const
+{
+    if (m_state != State::Joining)
+        return std::nullopt;
+    const qint64 size = m_planned.totalBytes.value_or(0);
+    return size > 0 ? std::clamp(double(m_joined->load(std::memory_order_relaxed)) / double(size), 0.0, 1.0) : 0.0;
+}
+
 void TransferRun::sampleProgress()
 {
+    TransferStore &store = m_host.store();
+    if (!m_cancelled && m_state == State::Joining) {
+        // The record does not change while the parts are joined: its row is told to look
+        // again at the join's progress.
+        if (const std::optional<int> row = store.index(m_id))
+            store.update(*row, store.items().at(*row));
+        return;
+    }
     if (m_cancelled || m_state != State::Downloading)
         return;
-    TransferStore &store = m_host.store();
     const std::optional<int> row = store.index(m_id);
     if (!row || store.items().at(*row).status != TransferStatus::Downloading)
         return; // a pause, a failure or the completion came first
@@ -169,6 +367,17 @@ void TransferRun::sampleProgress()
     const qint64 time = m_host.now();
     if (!m_samples.empty() && time < m_samples.back().first)
         m_samples.clear(); // a clock that went back starts the window again
+    // Each running span's own rate, smoothed over about a second, for the splits.
+    const qint64 elapsed = m_samples.empty() ? 0 : time - m_samples.back().first;
+    for (SpanCount &count : m_spans) {
+        const qint64 bytes = spanCount(count);
+        if (count.worker && count.sampledBytes >= 0 && elapsed > 0) {
+            const double rate = double(bytes - count.sampledBytes) * 1000.0 / double(elapsed);
+            count.rate = count.rate > 0 ? 0.7 * count.rate + 0.3 * rate : rate;
+        }
+        if (elapsed > 0 || count.sampledBytes < 0)
+            count.sampledBytes = bytes;
+    }
     m_samples.emplace_back(time, received);
     // The oldest sample kept is the last one at most a window old: after a stall as long as
     // the window every sample kept holds the same count, and the speed is 0.
@@ -191,32 +400,72 @@ void TransferRun::sampleProgress()
     }
 }
 
-void TransferRun::spanEnded(const std::optional<TransferFailure> &failure)
+void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &failure)
 {
-    // A failing span does not stop the others: the first failure is reported once all ended.
-    if (failure && !m_firstFailure)
-        m_firstFailure = failure;
-    if (--m_runningWorkers > 0) {
-        m_host.connectionsChanged();
-        return;
-    }
-    m_limits.clear();
+    SpanCount &count = m_spans[index];
+    const qint64 gained = count.written->load(std::memory_order_relaxed);
+    // The finished attempt's bytes stay counted; a counter of its own for the next attempt.
+    count.onDisk += gained;
+    count.written = std::make_shared<std::atomic<qint64>>(0);
+    count.sampledBytes = -1; // the rate stays: it tells what a connection gets from this server
+    count.worker.reset();
+    count.limit.reset();
+    --m_runningWorkers;
     m_host.connectionsChanged();
+
+    const RetryPolicy &policy = m_host.retryPolicy();
+    if (!failure || m_cancelled || m_firstFailure || failure->isCancellation()) {
+        count.ended = true;
+    } else if (!failure->isTransient()) {
+        // A failing span does not stop the others: the first failure is reported once all ended.
+        m_firstFailure = failure;
+        count.ended = true;
+    } else if (failure->refusesConnection() && m_runningWorkers > 0) {
+        // The server takes no more connections than it has now: this span waits for one of
+        // them (and for as long as the server asked), and no attempt is counted.
+        m_allowedConnections = std::max(1, m_runningWorkers);
+        const std::optional<int> asked = failure->retryAfterSeconds();
+        count.retryAt = asked ? realMs() + policy.delayMs(1, asked) : 0;
+        qCDebug(lcManager) << "run" << m_id << "turned away on span" << index << "; connections now"
+                           << m_allowedConnections;
+    } else {
+        count.failures = gained > 0 ? 1 : count.failures + 1;
+        if (count.failures > policy.retries) {
+            m_firstFailure = failure;
+            count.ended = true;
+        } else {
+            const qint64 delay = policy.delayMs(count.failures, failure->retryAfterSeconds());
+            count.retryAt = realMs() + delay;
+            qCDebug(lcManager) << "run" << m_id << "span" << index << "failed, again in" << delay
+                               << "ms:" << failure->message();
+        }
+    }
+    fillConnections();
+    endDownloadPhaseIfIdle();
+}
+
+void TransferRun::endDownloadPhaseIfIdle()
+{
+    if (m_state != State::Downloading || m_runningWorkers > 0)
+        return;
+    const bool due = std::any_of(m_spans.cbegin(), m_spans.cend(), [](const SpanCount &count) { return !count.ended; });
+    if (due && !m_cancelled && !m_firstFailure)
+        return; // the next attempt waits for its time
+    m_retryTimer.stop();
     // The last bytes count before the merge, which may wait for a pool thread.
-    if (!m_firstFailure)
+    if (!m_firstFailure && !m_cancelled)
         sampleProgress();
     m_progressTimer.stop();
-    m_workers.clear();
-    if (m_firstFailure) {
-        if (m_firstFailure->transferError() == TransferError::resumedDataChanged()) {
-            discardParts();
-            if (!m_cancelled && !m_restartedFromZero) {
-                restartFromZero();
-                return;
-            }
+    // Bytes on disk that the file no longer has are dropped; the file starts again once.
+    if (m_firstFailure && m_firstFailure->transferError() == TransferError::resumedDataChanged()) {
+        discardParts();
+        if (!m_cancelled && !m_restartedFromZero) {
+            restartFromZero();
+            return;
         }
-        fail(m_firstFailure->message());
     }
+    if (m_firstFailure && !m_cancelled)
+        fail(m_firstFailure->message());
     else
         downloadPhaseEnded();
     releaseParts();
@@ -226,8 +475,13 @@ void TransferRun::startJoin(const DownloadItem &record)
 {
     qCDebug(lcManager) << "run" << m_id << "joining the parts";
     m_state = State::Joining;
+    m_joined->store(0);
+    partjoiner::JoinRequest request = m_host.parts().mergeRequest(record);
+    request.joined = m_joined;
+    m_progressTimer.start();
+    sampleProgress();
     QThreadPool::globalInstance()->start(
-        [mailbox = m_mailbox, stop = m_stopFileWork, request = m_host.parts().mergeRequest(record)] {
+        [mailbox = m_mailbox, stop = m_stopFileWork, request = std::move(request)] {
             auto outcome = partjoiner::joinParts(request, stop.get());
             mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
         });
@@ -251,12 +505,17 @@ void TransferRun::fileWorkEnded(const std::variant<partjoiner::Joined, partjoine
         joinEnded(joined->stagedPath);
     } else {
         const auto &failure = std::get<partjoiner::JoinFailure>(outcome);
+        // The parts stay where they are: the message says where, for a user who needs room first.
+        const auto kept = [this](const QString &message) {
+            return translate("TransferRun", "%1 The downloaded data is kept in %2; retry to join it again.")
+                .arg(message, m_host.parts().partFolder(m_id));
+        };
         if (const auto *fault = std::get_if<FileFault>(&failure))
-            fail(describe(*fault));
+            fail(kept(describe(*fault)));
         else if (std::holds_alternative<partjoiner::Stopped>(failure))
             fail(TransferFailure::cancelled().message());
         else
-            fail(TransferError::incompletePart().errorDescription());
+            fail(kept(TransferError::incompletePart().errorDescription()));
     }
     releaseParts();
 }

@@ -38,11 +38,20 @@ class SegmentWorker;
 // at three points (the probe, the download phase, the merge); after each it looks its record
 // up again and checks its cancellation. `pause` and `remove` cancel it: its segment workers
 // stop their connections at once and the run then records only what is on disk.
-// It keeps the run's own state: the bytes counted per span and the speed samples.
+// It keeps the run's own state: the bytes counted per span, the speed samples, the attempts.
 // Everything here runs on the main thread; other threads reach the run through its mailbox,
-// except the byte counts: each span's worker adds every chunk it wrote to an atomic counter
+// except the byte counts: each span's worker adds every block it wrote to an atomic counter
 // on the network thread, and a timer on the main thread samples the counters a few times a
 // second and sends one update of the record.
+//
+// The download phase keeps at most the record's number of connections busy. A span whose
+// connection failed on the way (reset, cut short, a busy server) tries again from its bytes on
+// disk after a growing wait, a bounded number of times, while the others go on; a server that
+// turns extra connections away leaves the transfer with the ones it accepted. A connection
+// with nothing left to do takes over the back of the span that would finish last (the span is
+// split: it keeps its front, a new span takes the back), where that makes the file finish
+// sooner. The record's spans always say what each part file holds, so a crash at any moment
+// resumes to the same bytes.
 class TransferRun : public QObject
 {
     Q_OBJECT
@@ -70,7 +79,12 @@ public:
     {
         return m_runningWorkers > 0 || m_state == State::Joining || m_state == State::Verifying;
     }
+    // The number of connections the download phase uses at most: the record's, fewer after the
+    // server turned connections away.
+    int allowedConnections() const { return m_allowedConnections; }
     bool isJoining() const { return m_state == State::Joining; }
+    // While joining: the share of the file joined so far (0 when its size is unknown).
+    std::optional<double> joinedFraction() const;
     // The connections receiving now, and the receive limit each is given (0: none).
     int liveConnections() const { return m_cancelled ? 0 : m_runningWorkers; }
     void limitConnections(qint64 bytesPerSecond);
@@ -90,6 +104,8 @@ public:
     static constexpr int kProgressIntervalMilliseconds = 250;
     static constexpr qint64 kSpeedWindowMilliseconds = 2000;
     static constexpr qint64 kProgressWriteMilliseconds = 5000;
+    // A span is split only when at least this much of it is left.
+    static constexpr qint64 kMinimumSplitBytes = qint64(1) << 20;
 
 signals:
     // The workers and the merge have all ended: nothing of this run writes any more.
@@ -98,8 +114,17 @@ signals:
 private:
     // Mechanics of the three waits (transferrun.cpp).
     void startProbe(const QUrl &url);
+    void probeFailed(const TransferFailure &failure);
     void startWorkers();
-    void spanEnded(const std::optional<TransferFailure> &failure);
+    // Starts the next attempt of a span on a connection of its own.
+    void launch(qint64 index);
+    // Gives every free connection work: a span whose wait is over, else the back of a span.
+    void fillConnections();
+    // Splits the span that would finish last for a free connection; false when none is worth it.
+    bool splitForFreeConnection();
+    void spanEnded(qint64 index, const std::optional<TransferFailure> &failure);
+    // Ends the download phase once no attempt runs and none is due.
+    void endDownloadPhaseIfIdle();
     void startJoin(const DownloadItem &record);
     // Copies the merged file beside its target folder (another file system), then places it.
     void startStaging(const QString &stagedPath, const QString &folder);
@@ -135,24 +160,43 @@ private:
     platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
     DownloadItem m_planned; // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
-    std::vector<std::shared_ptr<SegmentWorker>> m_workers;
-    std::vector<std::shared_ptr<platform::ReceiveLimit>> m_limits; // one per worker
+    int m_probeFailures = 0;
+    bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
+    qint64 m_connectionLimit = 0; // each live connection's receive limit (0: none)
     int m_runningWorkers = 0;
+    int m_allowedConnections = 1;
     std::optional<TransferFailure> m_firstFailure;
+    QTimer m_retryTimer; // the next span whose wait is over
+    std::shared_ptr<std::atomic<qint64>> m_joined = std::make_shared<std::atomic<qint64>>(0);
     bool m_restartedFromZero = false;
     // Turned on by a cancellation or the run's end: a join or a staging copy off the main
     // thread stops at its next step and removes what it wrote; the parts stay.
     std::shared_ptr<std::atomic<bool>> m_stopFileWork = std::make_shared<std::atomic<bool>>(false);
 
-    // Progress of the download phase: per span, the bytes on disk when the run began and the
-    // counter its worker adds to; the samples (time, received bytes) of the speed window.
+    // Per span: the bytes on disk when its current attempt began and the counter its worker
+    // adds to; the attempt itself; the failures in a row; the measured rate.
     struct SpanCount
     {
         qint64 onDisk = 0;
-        std::shared_ptr<std::atomic<qint64>> written;
+        std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);
+        std::shared_ptr<SegmentWorker> worker; // while an attempt runs
+        std::shared_ptr<platform::ReceiveLimit> limit; // the attempt's receive limit
+        int failures = 0;
+        qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
+        bool ended = false; // complete, or given up
+        qint64 sampledBytes = -1;
+        double rate = 0; // bytes per second of the last attempt, smoothed; 0 while unknown
+
+        static SpanCount starting(qint64 onDisk)
+        {
+            SpanCount count;
+            count.onDisk = onDisk;
+            return count;
+        }
     };
     void startCounting(const DownloadItem &record);
     qint64 countedBytes() const;
+    qint64 spanCount(const SpanCount &count) const { return count.onDisk + count.written->load(std::memory_order_relaxed); }
     QMap<qint64, SpanCount> m_spans;
     std::deque<std::pair<qint64, qint64>> m_samples;
     qint64 m_lastWrite = 0;

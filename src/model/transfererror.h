@@ -16,6 +16,7 @@ public:
         InvalidContentRange,
         IncompletePart,
         ResumedDataChanged,
+        UnexpectedEncoding,
     };
 
     static TransferError rejectedStatus(int status) { return TransferError(Kind::RejectedStatus, status); }
@@ -24,6 +25,8 @@ public:
     static TransferError serverChanged() { return TransferError(Kind::ServerChanged); }
     static TransferError invalidContentRange() { return TransferError(Kind::InvalidContentRange); }
     static TransferError incompletePart() { return TransferError(Kind::IncompletePart); }
+    // A body compressed by the server (Content-Encoding) where only the file's own bytes fit.
+    static TransferError unexpectedEncoding() { return TransferError(Kind::UnexpectedEncoding); }
     // The bytes the server sends again just before a resume point differ from the part file's:
     // the file changed behind the same validators, and what is on disk cannot be continued.
     static TransferError resumedDataChanged() { return TransferError(Kind::ResumedDataChanged); }

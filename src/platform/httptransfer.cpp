@@ -93,7 +93,10 @@ std::optional<HttpError> HttpTransfer::setUp()
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(m_request.inactivityTimeoutSeconds));
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    // CURLOPT_ACCEPT_ENCODING stays unset: the body is stored exactly as the server sends it.
+    // CURLOPT_ACCEPT_ENCODING stays unset unless asked: the body is stored exactly as the server
+    // sends it. Set (to what the request's own header says), libcurl decodes a compressed body.
+    if (m_request.decodeContent)
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity");
     curl_easy_setopt(e, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_headerList);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::headerCallback);
@@ -194,6 +197,10 @@ HttpError HttpTransfer::cancellation()
 }
 
 static_assert(kCurlPeerFailedVerification == CURLE_PEER_FAILED_VERIFICATION);
+static_assert(kCurlCouldNotConnect == CURLE_COULDNT_CONNECT && kCurlHttp2 == CURLE_HTTP2
+              && kCurlPartialFile == CURLE_PARTIAL_FILE && kCurlTimedOut == CURLE_OPERATION_TIMEDOUT
+              && kCurlGotNothing == CURLE_GOT_NOTHING && kCurlSendError == CURLE_SEND_ERROR
+              && kCurlReceiveError == CURLE_RECV_ERROR && kCurlHttp2Stream == CURLE_HTTP2_STREAM);
 
 HttpError HttpTransfer::failure(CURLcode code) const
 {

@@ -32,6 +32,9 @@ struct HttpRequest
     std::optional<ProxySettings> proxy;
     std::optional<TlsTrust> trust; // absent everywhere: TlsTrust::resolve({}) when the request starts
     std::shared_ptr<const ReceiveLimit> receiveLimit; // absent: none
+    // Decode a body the server compressed (Content-Encoding gzip or deflate) although the
+    // request asked for it as it is; off, the body is delivered exactly as sent.
+    bool decodeContent = false;
 };
 
 // The final response of a request, after every redirect was followed.
@@ -49,6 +52,19 @@ struct HttpResponse
 // libcurl's text. It carries no interface text: it is made on the network thread.
 // libcurl's result code of a refused server certificate (CURLE_PEER_FAILED_VERIFICATION).
 inline constexpr int kCurlPeerFailedVerification = 60;
+// libcurl's result codes of a connection that failed on the way, which a new attempt may get
+// past: refused (CURLE_COULDNT_CONNECT), cut short (CURLE_PARTIAL_FILE), silent for too long
+// (CURLE_OPERATION_TIMEDOUT), closed without an answer (CURLE_GOT_NOTHING), reset while sending or
+// receiving (CURLE_SEND_ERROR, CURLE_RECV_ERROR), a broken HTTP/2 stream (CURLE_HTTP2,
+// CURLE_HTTP2_STREAM).
+inline constexpr int kCurlCouldNotConnect = 7;
+inline constexpr int kCurlHttp2 = 16;
+inline constexpr int kCurlPartialFile = 18;
+inline constexpr int kCurlTimedOut = 28;
+inline constexpr int kCurlGotNothing = 52;
+inline constexpr int kCurlSendError = 55;
+inline constexpr int kCurlReceiveError = 56;
+inline constexpr int kCurlHttp2Stream = 92;
 
 struct HttpError
 {

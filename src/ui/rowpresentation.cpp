@@ -11,6 +11,12 @@ QString connectionCountText(qsizetype spans)
     return translate("RowTexts", "%1 connections").arg(spans);
 }
 
+qsizetype connectionsInUse(const DownloadItem &item)
+{
+    const qsizetype spans = item.spans.size();
+    return item.connectionCount > 0 ? std::min<qsizetype>(spans, item.connectionCount) : spans;
+}
+
 QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB)
 {
     if (!item.rangeSupported)
@@ -18,7 +24,7 @@ QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB)
     if (!*item.rangeSupported)
         return translate("RowTexts", "Server limit · single connection");
     if (item.spans.size() >= 2)
-        return connectionCountText(item.spans.size());
+        return connectionCountText(connectionsInUse(item));
     const qint64 threshold = qint64(minimumSegmentSizeMB) * 1'000'000;
     if (!item.totalBytes || *item.totalBytes > threshold)
         return translate("RowTexts", "Single connection");
@@ -56,7 +62,8 @@ bool showsFailure(const DownloadItem &item)
 
 bool showsRangeWarning(const DownloadItem &item)
 {
-    return item.status == TransferStatus::Paused && item.rangeSupported == false;
+    // Said before and while it matters: a pause or a failure starts such a download again.
+    return item.status != TransferStatus::Completed && item.rangeSupported == false;
 }
 
 namespace {

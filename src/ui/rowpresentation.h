@@ -16,6 +16,9 @@ QString checksumProgressText(double fraction);
 
 // "4 connections" / "4 路并行".
 QString connectionCountText(qsizetype spans);
+// The connections a transfer uses: its spans, at most its connection count (a span split for
+// a free connection makes more spans than connections).
+qsizetype connectionsInUse(const DownloadItem &item);
 
 // The palette colour (by name: "sky", "aqua", "amber", "red") and the tile symbol of a status.
 struct StatusStyle
@@ -29,7 +32,8 @@ StatusStyle statusStyle(TransferStatus status);
 bool showsSegments(const DownloadItem &item);
 // Whether the failure line with its Retry link is drawn.
 bool showsFailure(const DownloadItem &item);
-// Whether the warning about restarting from scratch is drawn.
+// Whether the warning about restarting from scratch is drawn: a server without ranges, from
+// the probe on until the file is complete.
 bool showsRangeWarning(const DownloadItem &item);
 
 // One circular command button of a row. Colours are palette or text-colour names; the

@@ -6,6 +6,7 @@
 #include "ui/rowmenu.h"
 #include "ui/rowpresentation.h"
 #include "ui/symbols.h"
+#include "platform/language.h"
 
 #include <QVariantMap>
 
@@ -85,6 +86,8 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
     case StatusRole:
         return rawValue(item.status);
     case StatusLabelRole:
+        if (joinedFraction(item))
+            return translate("RowTexts", "Joining…");
         return label(item.status);
     case StatusColourRole:
         return statusStyle(item.status).colour;
@@ -101,6 +104,8 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
     case RemainingTextRole:
         return item.status == TransferStatus::Downloading ? remainingTimeText(item) : QString();
     case ProgressRole:
+        if (const std::optional<double> joined = joinedFraction(item))
+            return *joined;
         return progressFraction(item);
     case ByteTextRole:
         return byteText(item);
@@ -111,7 +116,7 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
     case SegmentsShownRole:
         return showsSegments(item);
     case SegmentHeadingRole:
-        return connectionCountText(item.spans.size());
+        return connectionCountText(connectionsInUse(item));
     case SegmentFractionsRole: {
         QVariantList fractions;
         if (!showsSegments(item))
@@ -183,6 +188,11 @@ void TransferListModel::onRemoved(int row)
     endRemoveRows();
 }
 
+std::optional<double> TransferListModel::joinedFraction(const DownloadItem &item) const
+{
+    return m_manager && item.status == TransferStatus::Downloading ? m_manager->joinedFraction(item.id) : std::nullopt;
+}
+
 void TransferListModel::onUpdated(int row)
 {
     const QList<DownloadItem> &source = m_manager->items();
@@ -217,12 +227,14 @@ void TransferListModel::flushUpdates()
             if (value(*it, role) != value(m_items.at(row), role))
                 changed << role;
         }
-        // The segment bars read the manager's live counts, so they cannot be compared.
+        // The segment bars and a join read the manager's live counts, so they cannot be compared.
         if (showsSegments(m_items.at(row)) && !changed.contains(SegmentFractionsRole))
             changed << SegmentFractionsRole;
         // Nor can the checksum check's progress.
         if (m_manager && m_manager->verifiedFraction(m_items.at(row).id) && !changed.contains(SpeedTextRole))
             changed << SpeedTextRole;
+        if (joinedFraction(m_items.at(row)))
+            changed << StatusLabelRole << ProgressRole;
         if (changed.isEmpty())
             continue;
         if (changed.contains(FileNameRole))

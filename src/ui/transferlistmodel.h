@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <optional>
+
 namespace pelumbra {
 class DownloadManager;
 }
@@ -64,6 +66,8 @@ public:
 
 private:
     QVariant value(const DownloadItem &item, int role) const;
+    // While the transfer's parts are joined: the share joined so far.
+    std::optional<double> joinedFraction(const DownloadItem &item) const;
     void onInserted(int row);
     void onRemoved(int row);
     void onUpdated(int row);

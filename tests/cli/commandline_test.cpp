@@ -40,6 +40,7 @@ TEST_F(CommandLineParsing, UsageErrorsNameTheirCauseAndExitWithTwo)
         {"not a number", {"--connections=abc", url}, "from 2 to 16, not “abc”"},
         {"too many files at once", {"-j", "10", url}, "--max-files must be a whole number from 1 to 4"},
         {"split size out of range", {"--min-split-mb", "99", url}, "--min-split-mb must be a whole number from 1 to 10"},
+        {"retries out of range", {"--retries", "99", url}, "--retries must be a whole number from 0 to 20"},
         {"an option without its value", {url, "-c"}, "-c"},
         {"a path as the output name", {"-o", "sub/name.bin", url}, "without “/”"},
         {"an output name for two links", {"-o", "name.bin", url, url}, "one link, but 2 links were given"},

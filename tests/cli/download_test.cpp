@@ -194,7 +194,7 @@ TEST_F(CliDownload, ARerunKeepsTheFolderOfTheFirstRun)
     });
     const QString link = server.url("/later.bin").toString();
     const QString folder = home.path() + QStringLiteral("/kept");
-    EXPECT_EQ(run({QStringLiteral("-d"), folder, link}).exitCode, 5);
+    EXPECT_EQ(run({QStringLiteral("-d"), folder, QStringLiteral("--retries"), QStringLiteral("0"), link}).exitCode, 5);
 
     const ServedFile file = servedFile(300'000);
     server.serve("/later.bin", file);

@@ -49,6 +49,21 @@ TEST(ProgressLine, TheNameGivesWayFirstThenTheLeastNeededFigures)
     EXPECT_TRUE(fifty.contains(percentText(item))) << fifty.toStdString();
     EXPECT_FALSE(fifty.contains(QStringLiteral("connections"))) << fifty.toStdString();
     EXPECT_TRUE(progressLine(item, 120, true).contains(QStringLiteral("joining the parts")));
+    EXPECT_TRUE(progressLine(item, 120, true, 0.25).contains(QStringLiteral("joining the parts  25.0%")));
+}
+
+TEST(ProgressLine, MoreSpansThanConnectionsAndAServerWithoutRanges)
+{
+    DownloadItem split = downloading(QStringLiteral("split.iso"));
+    split.connectionCount = 8;
+    for (int i = 0; i < 12; ++i)
+        split.spans << ByteSpan{i, i * 100, i * 100 + 99};
+    EXPECT_TRUE(progressLine(split, 200).endsWith(QStringLiteral("8 connections"))) << progressLine(split, 200).toStdString();
+
+    DownloadItem whole = downloading(QStringLiteral("whole.iso"));
+    whole.rangeSupported = false;
+    EXPECT_TRUE(progressLine(whole, 200).endsWith(QStringLiteral("no ranges: a stop restarts from zero")))
+        << progressLine(whole, 200).toStdString();
 }
 
 TEST(ProgressLine, DisplayWidthCountsWideCharactersTwice)

@@ -44,6 +44,8 @@ struct Expected
     std::optional<QString> etag;
     std::optional<QString> lastModified;
     std::optional<int> rejectedStatus; // the probe fails with rejectedStatus(this)
+    bool contentEncoded = false;
+    std::optional<int> retryAfterSeconds; // of the failure
 };
 
 struct Case
@@ -63,7 +65,18 @@ const Case kCases[] = {
         withFraming(reply(200, {}, "abc"), ScriptedReply::Framing::Chunked), { std::nullopt, false } },
     { "total not given: size unknown, no ranges", reply(206, { { "Content-Range", "bytes 0-0/*" } }, "x"),
         { std::nullopt, false } },
-    { "more than asked", reply(206, { { "Content-Range", "bytes 0-1/100" } }, "xy"), { 100, false } },
+    { "more than asked still proves ranges", reply(206, { { "Content-Range", "bytes 0-1/100" } }, "xy"), { 100, true } },
+    { "the whole file as a 206 still proves ranges",
+        stalledBody(reply(206, { { "Content-Range", "bytes 0-99/100" } }, QByteArray(100, 'b')), 100), { 100, true } },
+    { "a range past the end proves nothing",
+        reply(206, { { "Content-Range", "bytes 0-100/100" } }, "x"), { 100, false } },
+    { "a range not from the first byte proves nothing",
+        reply(206, { { "Content-Range", "bytes 1-1/100" } }, "x"), { 100, false } },
+    { "compressed although asked not to: no size, no ranges",
+        reply(206, { { "Content-Range", "bytes 0-0/100" }, { "Content-Encoding", "gzip" } }, "x"),
+        { std::nullopt, false, {}, {}, {}, true } },
+    { "identity is no compression",
+        reply(206, { { "Content-Range", "bytes 0-0/100" }, { "Content-Encoding", "identity" } }, "x"), { 100, true } },
     { "total of zero", reply(206, { { "Content-Range", "bytes 0-0/0" } }, "x"), { 0, false } },
     { "empty file answered with 416", reply(416, { { "Content-Range", "bytes */0" } }), { 0, false } },
     { "416 for a file that is not empty", reply(416, { { "Content-Range", "bytes */100" } }), { .rejectedStatus = 416 } },
@@ -80,6 +93,10 @@ const Case kCases[] = {
     { "204 with a length of 0", reply(204, { { "Content-Length", "0" } }), { 0, false } },
     { "not found", reply(404, {}, "missing"), { .rejectedStatus = 404 } },
     { "server error", reply(503, {}), { .rejectedStatus = 503 } },
+    { "busy, come back in 7 s", reply(503, { { "Retry-After", "7" } }), { .rejectedStatus = 503, .retryAfterSeconds = 7 } },
+    { "too many, come back at a date long past", reply(429, { { "Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT" } }),
+        { .rejectedStatus = 429, .retryAfterSeconds = 0 } },
+    { "an unreadable Retry-After is ignored", reply(503, { { "Retry-After", "soon" } }), { .rejectedStatus = 503 } },
 };
 
 class RangeProbeTest : public ::testing::Test
@@ -98,6 +115,7 @@ TEST_F(RangeProbeTest, JudgesEachAnswerFromItsHeaders)
             const auto *failure = std::get_if<TransferFailure>(&outcome);
             ASSERT_NE(failure, nullptr);
             EXPECT_EQ(failure->transferError(), TransferError::rejectedStatus(*c.expected.rejectedStatus));
+            EXPECT_EQ(failure->retryAfterSeconds(), c.expected.retryAfterSeconds);
             continue;
         }
         const auto *result = std::get_if<ProbeResult>(&outcome);
@@ -106,6 +124,7 @@ TEST_F(RangeProbeTest, JudgesEachAnswerFromItsHeaders)
         EXPECT_EQ(result->supportsRanges, c.expected.supportsRanges);
         EXPECT_EQ(result->etag, c.expected.etag);
         EXPECT_EQ(result->lastModified, c.expected.lastModified);
+        EXPECT_EQ(result->contentEncoded, c.expected.contentEncoded);
     }
 }
 

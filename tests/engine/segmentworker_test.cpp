@@ -123,14 +123,20 @@ TEST_F(SegmentWorkerTest, CompletePartFileNeedsNoRequest)
     EXPECT_EQ(readPart().size(), 1'000'000);
 }
 
-TEST_F(SegmentWorkerTest, OverlongPartFileIsEmptiedAndTheWholeSpanFetched)
+TEST_F(SegmentWorkerTest, OverlongPartFileIsCutBackToItsSpan)
 {
-    writePart(QByteArray(1'200'000, 'x'));
+    // The span was shortened after its connection had written past the new end.
+    writePart(content.left(1'000'000) + QByteArray(200'000, 'x'));
     const WorkerRun run = runWorker(spanSetup());
     EXPECT_FALSE(run.failure);
-    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=0-999999");
-    EXPECT_EQ(run.progressSum, 1'000'000);
+    EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(readPart(), content.left(1'000'000));
+
+    writePart(content.left(1'000'000) + QByteArray(200'000, 'x'));
+    WorkerSetup shorter = spanSetup();
+    shorter.span.end = 499'999;
+    EXPECT_FALSE(runWorker(shorter).failure);
+    EXPECT_EQ(readPart(), content.left(500'000));
 }
 
 TEST_F(SegmentWorkerTest, WithoutRangesThePartFileStartsOverFromTheFirstByte)
@@ -238,11 +244,12 @@ TEST_F(SegmentWorkerTest, BodyShortOrLongIsIncompleteAndTheNextRunRepairsIt)
         const char *question;
         qint64 bytesChanged; // negative: fewer bytes than asked
         qint64 partAfterFailure;
-        const char *nextRange;
+        const char *nextRange; // none: no request at all
     };
     const Case cases[] = {
         { "ten bytes short", -10, 999'990, "bytes=934454-999999" },
-        { "five bytes of surplus", 5, 1'000'005, "bytes=0-999999" },
+        // The surplus is cut off: the span is complete on disk without another request.
+        { "five bytes of surplus", 5, 1'000'005, nullptr },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.question);
@@ -262,9 +269,13 @@ TEST_F(SegmentWorkerTest, BodyShortOrLongIsIncompleteAndTheNextRunRepairsIt)
         EXPECT_EQ(run.progressSum, c.partAfterFailure);
 
         server.setHook(nullptr);
+        const int requestsBefore = server.requestCount();
         run = runWorker(spanSetup());
         EXPECT_FALSE(run.failure);
-        EXPECT_EQ(server.lastRequest().header("Range"), c.nextRange);
+        EXPECT_EQ(server.requestCount(), requestsBefore + (c.nextRange ? 1 : 0));
+        if (c.nextRange) {
+            EXPECT_EQ(server.lastRequest().header("Range"), c.nextRange);
+        }
         EXPECT_EQ(readPart(), content.left(1'000'000));
     }
 }

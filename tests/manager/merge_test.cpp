@@ -206,7 +206,10 @@ TEST_F(MergeRunTest, DeletedPartFailsTheMergeAndCreatesNothing)
 
     manager->resume(item.id);
     ASSERT_TRUE(waitForStatus(item.id, TransferStatus::Failed));
-    EXPECT_EQ(current(item.id).errorMessage, TransferError::incompletePart().errorDescription());
+    // The message says where the data waits.
+    EXPECT_EQ(current(item.id).errorMessage,
+              TransferError::incompletePart().errorDescription() + QStringLiteral(" The downloaded data is kept in ")
+                  + partFolder(item.id) + QStringLiteral("; retry to join it again."));
     EXPECT_EQ(current(item.id).receivedBytes, 500'000);
     EXPECT_TRUE(QFileInfo::exists(QDir(partFolder(item.id)).filePath(QStringLiteral("part-1.tmp"))));
     EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());

@@ -59,6 +59,20 @@ protected:
         return server.url(path);
     }
 
+    // A paused record of a file of `size` bytes at `url`, ranges known, with the ETag serve()
+    // gives, planned as `spans`.
+    DownloadItem rangedRecord(const QUrl &url, const QString &name, qint64 size, const QList<ByteSpan> &spans) const
+    {
+        DownloadItem item = record(TransferStatus::Paused, name);
+        item.sourceURL = url.toString();
+        item.destinationFolder = downloads();
+        item.totalBytes = size;
+        item.rangeSupported = true;
+        item.etag = QStringLiteral("\"v1\"");
+        item.spans = spans;
+        return item;
+    }
+
     // Adds the link as the add panel does and returns the new transfer.
     QUuid add(const QUrl &url)
     {

@@ -38,7 +38,20 @@ protected:
         services.clock = [this] { return clockMs; };
         services.startQueuedTransfers = start;
         services.http = httpClient();
+        services.retry = fastRetries();
         return std::make_unique<DownloadManager>(services);
+    }
+
+    // Retries as many as a user gets, with waits short enough for a test; a Retry-After of up
+    // to two seconds is honoured.
+    static RetryPolicy fastRetries()
+    {
+        RetryPolicy policy;
+        policy.retries = 3;
+        policy.firstDelayMs = 20;
+        policy.longestDelayMs = 100;
+        policy.longestRetryAfterMs = 2000;
+        return policy;
     }
 
     static void writeList(const QList<DownloadItem>& items)

@@ -1,5 +1,6 @@
 #include "support/scriptedserver.h"
 
+#include <fcntl.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -251,6 +252,12 @@ void ScriptedServer::acceptLoop()
 
 void ScriptedServer::serveConnection(int fd)
 {
+    ++m_open;
+    struct Closed
+    {
+        std::atomic<int> &open;
+        ~Closed() { --open; }
+    } closed { m_open };
     QByteArray head;
     char buffer[4096];
     while (!head.contains("\r\n\r\n")) {
@@ -292,8 +299,29 @@ void ScriptedServer::serveConnection(int fd)
     waitUntilClosed(fd);
 }
 
+namespace {
+
+// Closes the connection with a reset; the descriptor number stays taken (by /dev/null) until
+// the server closes it with the others.
+void resetConnection(int fd)
+{
+    const linger immediately { 1, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
+    const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (placeholder >= 0) {
+        ::dup2(placeholder, fd);
+        ::close(placeholder);
+    }
+}
+
+} // namespace
+
 void ScriptedServer::send(int fd, const ScriptedReply &reply) const
 {
+    if (reply.reset == ScriptedReply::Reset::BeforeAnswer) {
+        resetConnection(fd);
+        return;
+    }
     if (reply.stall == ScriptedReply::Stall::BeforeHeaders) {
         waitUntilClosed(fd);
         return;
@@ -325,6 +353,12 @@ void ScriptedServer::send(int fd, const ScriptedReply &reply) const
             : part;
         if (!sendAll(fd, framed))
             return;
+    }
+    if (reply.reset == ScriptedReply::Reset::AfterBody) {
+        // Give the bytes time to leave before the reset discards what is still queued.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        resetConnection(fd);
+        return;
     }
     if (reply.framing == ScriptedReply::Framing::Chunked)
         sendAll(fd, "0\r\n\r\n");

@@ -36,6 +36,7 @@ struct ScriptedReply
 {
     enum class Framing { ContentLength, Chunked, CloseDelimited };
     enum class Stall { None, BeforeHeaders, AfterHeaders };
+    enum class Reset { None, BeforeAnswer, AfterBody };
 
     int status = 200;
     HeaderList headers;
@@ -46,6 +47,9 @@ struct ScriptedReply
     // Sends nothing at all, or the headers only, then holds the connection until the client
     // leaves or the server stops.
     Stall stall = Stall::None;
+    // Ends the connection with a reset (TCP RST): before anything is sent, or after the body
+    // (with a declared length above the body's size: a body cut off by a reset).
+    Reset reset = Reset::None;
     // Sends the body in pieces of this size with a pause between them (0: all at once).
     int dripBytes = 0;
     int dripDelayMs = 0;
@@ -92,6 +96,8 @@ public:
     ScriptedReply fileReply(const ReceivedRequest &request) const;
 
     int requestCount() const;
+    // Connections the server holds now: from their accept until the client has closed them.
+    int openConnections() const { return m_open.load(); }
     QList<ReceivedRequest> requests() const;
     ReceivedRequest lastRequest() const;
     // True once at least `count` requests have arrived.
@@ -108,6 +114,7 @@ private:
     quint16 m_port = 0;
     std::thread m_acceptThread;
     std::atomic<bool> m_stopping { false };
+    std::atomic<int> m_open { 0 };
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_requestArrived;

@@ -32,6 +32,7 @@ TEST(ConnectionLabel, ByServerAnswerSpansAndThreshold)
         {"not probed", probed(std::nullopt, 0, std::nullopt), 1, "Waiting for server check", "等待服务器探测"},
         {"no ranges", probed(false, 4, tenMB), 1, "Server limit · single connection", "服务器限制 · 单连接"},
         {"four spans", probed(true, 4, tenMB), 1, "4 connections", "4 路并行"},
+        {"twelve spans after splits, eight connections", probed(true, 12, tenMB), 1, "8 connections", "8 路并行"},
         {"size unknown", probed(true, 1, std::nullopt), 20, "Single connection", "单连接下载"},
         {"10 MB under a 20 MB threshold", probed(true, 1, tenMB), 20, "Below threshold · single connection",
          "低于分段阈值 · 单连接"},
@@ -129,6 +130,10 @@ TEST(RowBlocks, WhichOptionalBlocksShow)
     pausedNoRanges.status = TransferStatus::Paused;
     DownloadItem pausedRanges = probed(true, 4, 3000);
     pausedRanges.status = TransferStatus::Paused;
+    DownloadItem failedNoRanges = probed(false, 1, 3000);
+    failedNoRanges.status = TransferStatus::Failed;
+    DownloadItem completedNoRanges = probed(false, 1, 3000);
+    completedNoRanges.status = TransferStatus::Completed;
     DownloadItem completedRanges = probed(true, 4, 3000);
     completedRanges.status = TransferStatus::Completed;
 
@@ -141,6 +146,9 @@ TEST(RowBlocks, WhichOptionalBlocksShow)
         {"failed with 3 spans and a message", failedSegmented, true, true, false},
         {"failed without a message", failedSilent, false, false, false},
         {"paused without ranges", pausedNoRanges, false, false, true},
+        {"downloading without ranges: said up front", probed(false, 1, 3000), false, false, true},
+        {"failed without ranges", failedNoRanges, false, false, true},
+        {"completed without ranges", completedNoRanges, false, false, false},
         {"paused with ranges", pausedRanges, true, false, false},
         {"one span", probed(true, 1, 3000), false, false, false},
         {"completed with 4 spans (the parts are merged)", completedRanges, false, false, false},

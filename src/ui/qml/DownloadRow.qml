@@ -363,7 +363,7 @@ Rectangle {
             visible: root.rangeWarningShown
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            text: qsTr("This server does not support byte ranges; resuming will restart the download.")
+            text: qsTr("This server does not support byte ranges: a pause or a failure restarts the download from zero.")
             font: Theme.caption
             color: Theme.tertiaryText
         }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <optional>
+
+namespace pelumbra {
+
+// How a run tries again after a failure that a new attempt may get past (a connection reset or
+// cut short, a busy server): how often, and how long it waits in between.
+struct RetryPolicy
+{
+    // Attempts after a failed one, per span (and for the probe), counted while attempts fail
+    // without a single new byte: a span that keeps getting somewhere keeps going.
+    int retries = 5;
+    // The wait before the first new attempt; it doubles with every failure in a row.
+    int firstDelayMs = 1000;
+    int longestDelayMs = 30'000;
+    // A server's Retry-After is honoured up to this long.
+    int longestRetryAfterMs = 300'000;
+
+    // The wait before attempt `failures` + 1, after `failures` failures in a row (1 or more).
+    qint64 delayMs(int failures, std::optional<int> retryAfterSeconds) const
+    {
+        if (retryAfterSeconds)
+            return std::min<qint64>(qint64(*retryAfterSeconds) * 1000, longestRetryAfterMs);
+        const int doublings = std::clamp(failures - 1, 0, 20);
+        return std::min<qint64>(qint64(firstDelayMs) << doublings, longestDelayMs);
+    }
+};
+
+} // namespace pelumbra
