@@ -105,8 +105,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments, QStrin
     }
 
     // Which options each command takes; any other one is a mistake worth naming.
-    QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit,  &retries, &folder,
-                                                   &output,      &input,    &resume,    &printPath};
+    QList<const QCommandLineOption *> downloadOnly{&connections, &maxFiles, &minSplit, &retries, &folder,
+                                                   &output, &input, &resume, &printPath};
     for (const QCommandLineOption &option : transfer.options)
         downloadOnly.append(&option);
     const QList<const QCommandLineOption *> listOnly{&json};

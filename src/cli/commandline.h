@@ -10,7 +10,12 @@
 
 namespace pelumbra::cli {
 
-enum class Command { Download, List, Remove, Clear, Help, Version };
+enum class Command { Download,
+                     List,
+                     Remove,
+                     Clear,
+                     Help,
+                     Version };
 
 // What the command line asks for. The download options hold for this run and the links it
 // names (kept with their transfers), never for the stored preferences.
@@ -20,7 +25,7 @@ struct CommandLine
     std::optional<int> connections;
     std::optional<int> maxFiles;
     std::optional<int> minSplitMB;
-    std::optional<int> retries; // new attempts after a failed connection
+    std::optional<int> retries;          // new attempts after a failed connection
     std::optional<QString> outputFolder; // absolute
     std::optional<QString> outputName;
     std::optional<QString> inputFile; // "-" for stdin

@@ -33,14 +33,16 @@ InterruptWatcher::InterruptWatcher(QObject *parent) : QObject(parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InterruptWatcher::drain);
 
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals) {
         // A signal ignored when the program started stays ignored: under nohup the download
         // goes on after the terminal closes.
-        struct sigaction before {};
+        struct sigaction before
+        {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
         ::sigaction(signal, &action, nullptr);
@@ -50,7 +52,8 @@ InterruptWatcher::InterruptWatcher(QObject *parent) : QObject(parent)
 
 InterruptWatcher::~InterruptWatcher()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = SIG_DFL;
     for (const int signal : kSignals) {
         if (g_installed[signal])

@@ -11,7 +11,9 @@ namespace pelumbra::cli {
 
 namespace {
 
-enum Status { kDone = 0, kNoClient = 1, kRefused = 2 };
+enum Status { kDone = 0,
+              kNoClient = 1,
+              kRefused = 2 };
 
 // A launched eD2k client reports later; until it does, the latest message is a cleared one.
 void waitForLaunchReport(DownloadManager &manager, int timeoutMs)

@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
     // to it fail instead, and the output streams then drop what follows. A handler rather
     // than SIG_IGN: a handler is reset when a program is started (a P2P client), an ignored
     // signal would stay ignored in it.
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = ignorePipeSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -49,7 +49,7 @@ int ProgressView::terminalWidth() const
 {
     if (m_mode != Mode::Live)
         return kPlainWidth;
-    winsize size {};
+    winsize size{};
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         if (::isatty(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
             // The last column is left free: a terminal may wrap a line that fills it.

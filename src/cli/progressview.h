@@ -28,14 +28,16 @@ class ProgressView : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { Live, Plain, Silent };
+    enum class Mode { Live,
+                      Plain,
+                      Silent };
 
     // Where the transfers come from: this process's manager, or the program that owns the
     // engine (pelumbra-cli as its client).
     struct Source
     {
         std::function<QList<DownloadItem>()> items;
-        std::function<bool(const QUuid &)> joining; // its parts are being joined
+        std::function<bool(const QUuid &)> joining;                              // its parts are being joined
         std::function<std::optional<double>(const QUuid &)> joinedFraction = {}; // how far, where known
     };
 

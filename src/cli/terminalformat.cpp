@@ -17,7 +17,7 @@ QString formatRemaining(const DownloadItem &item)
     const qint64 remaining = std::max<qint64>(*item.totalBytes - item.receivedBytes, 0);
     const double seconds = double(remaining) / item.speedBytesPerSecond;
     const qint64 s = seconds >= double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max()
-                                                                             : qint64(seconds);
+                                                                           : qint64(seconds);
     if (s < 60)
         return translate("TerminalProgress", "%1 s").arg(s);
     if (s < 3600)

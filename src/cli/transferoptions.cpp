@@ -14,7 +14,13 @@ namespace pelumbra::cli {
 
 namespace {
 
-enum Index { CaCertificate, Proxy, NoProxy, Checksum, LimitRate, TotalLimitRate, Relink };
+enum Index { CaCertificate,
+             Proxy,
+             NoProxy,
+             Checksum,
+             LimitRate,
+             TotalLimitRate,
+             Relink };
 
 // A rate option's value; false with `error` naming the option when it is none.
 bool readRate(const QCommandLineParser &parser, const QCommandLineOption &option, std::optional<qint64> *rate,

@@ -24,12 +24,12 @@ namespace pelumbra::cli {
 // is kept with each transfer: the checksum of the one link given, the speed limit per file.
 struct TransferOptions
 {
-    std::optional<QString> caCertificate; // --ca-certificate FILE
+    std::optional<QString> caCertificate;         // --ca-certificate FILE
     std::optional<platform::ProxySettings> proxy; // --proxy URL, or --no-proxy
-    std::optional<QString> checksum; // --checksum ALGORITHM=HEX, as ExpectedChecksum writes it
-    std::optional<qint64> limitRate; // --limit-rate, bytes per second per file (0: none); kept
-    std::optional<qint64> totalLimitRate; // --total-limit-rate, for this run
-    std::optional<QString> relinkId; // --relink ID: the one link given is that transfer's new address
+    std::optional<QString> checksum;              // --checksum ALGORITHM=HEX, as ExpectedChecksum writes it
+    std::optional<qint64> limitRate;              // --limit-rate, bytes per second per file (0: none); kept
+    std::optional<qint64> totalLimitRate;         // --total-limit-rate, for this run
+    std::optional<QString> relinkId;              // --relink ID: the one link given is that transfer's new address
 };
 
 // The parser's options for TransferOptions, added to the command line's parser.

@@ -13,10 +13,10 @@ namespace pelumbra::converter {
 // together with a new query and nothing else changed.
 struct UrlComponents
 {
-    QString scheme;                 // as written (compare it lower-cased)
-    QString beforeQuery;            // scheme, authority and path, without the "?"
-    std::optional<QString> query;   // the text between "?" and "#"; absent without a "?"
-    QString fragment;               // "#" and what follows it; empty when absent
+    QString scheme;               // as written (compare it lower-cased)
+    QString beforeQuery;          // scheme, authority and path, without the "?"
+    std::optional<QString> query; // the text between "?" and "#"; absent without a "?"
+    QString fragment;             // "#" and what follows it; empty when absent
 
     // The link again, with `newQuery` in place of the query.
     QString withQuery(const QString &newQuery) const;

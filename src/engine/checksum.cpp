@@ -16,10 +16,10 @@ struct AlgorithmName
 };
 
 constexpr AlgorithmName kAlgorithms[] = {
-    { "md5", "MD5", QCryptographicHash::Md5 },
-    { "sha1", "SHA-1", QCryptographicHash::Sha1 },
-    { "sha256", "SHA-256", QCryptographicHash::Sha256 },
-    { "sha512", "SHA-512", QCryptographicHash::Sha512 },
+    {"md5", "MD5", QCryptographicHash::Md5},
+    {"sha1", "SHA-1", QCryptographicHash::Sha1},
+    {"sha256", "SHA-256", QCryptographicHash::Sha256},
+    {"sha512", "SHA-512", QCryptographicHash::Sha512},
 };
 
 constexpr qint64 kBlockSize = 1024 * 1024;
@@ -32,7 +32,7 @@ std::variant<ExpectedChecksum, QString> ExpectedChecksum::parse(const QString &t
     const qsizetype equals = trimmed.indexOf(u'=');
     if (equals <= 0)
         return translate("Checksum",
-            "“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…")
+                         "“%1” is not a checksum: write the algorithm and the hexadecimal digest, for example sha-256=…")
             .arg(text);
     const QString key = trimmed.left(equals).toLower().remove(u'-');
     const QString hex = trimmed.mid(equals + 1).trimmed();
@@ -48,7 +48,7 @@ std::variant<ExpectedChecksum, QString> ExpectedChecksum::parse(const QString &t
                 .arg(QLatin1String(name.shown))
                 .arg(length * 2)
                 .arg(hex);
-        return ExpectedChecksum { name.algorithm, QByteArray::fromHex(hex.toLatin1()) };
+        return ExpectedChecksum{name.algorithm, QByteArray::fromHex(hex.toLatin1())};
     }
     return translate("Checksum", "Unknown checksum algorithm “%1”: use sha-256, sha-512, sha-1 or md5.")
         .arg(trimmed.left(equals));
@@ -76,24 +76,22 @@ ChecksumCheck::~ChecksumCheck()
 }
 
 void ChecksumCheck::start(const QString &path, const ExpectedChecksum &expected,
-    std::function<void(qint64, qint64)> onProgress, std::function<void(ChecksumOutcome)> onFinished)
+                          std::function<void(qint64, qint64)> onProgress, std::function<void(ChecksumOutcome)> onFinished)
 {
     Q_ASSERT(!m_thread.joinable());
     m_thread = std::thread([path, expected, onProgress = std::move(onProgress), onFinished = std::move(onFinished),
-                               cancelled = m_cancelled] { onFinished(verify(path, expected, onProgress, *cancelled)); });
+                            cancelled = m_cancelled] { onFinished(verify(path, expected, onProgress, *cancelled)); });
 }
 
 ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksum &expected,
-    const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled)
+                                      const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled)
 {
     const auto cancellation = [] {
-        return ChecksumOutcome { ChecksumOutcome::Kind::Cancelled, {},
-            translate("Checksum", "The checksum check was cancelled; the file is not confirmed.") };
+        return ChecksumOutcome{ChecksumOutcome::Kind::Cancelled, {}, translate("Checksum", "The checksum check was cancelled; the file is not confirmed.")};
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return { ChecksumOutcome::Kind::Unreadable, {},
-            translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString()) };
+        return {ChecksumOutcome::Kind::Unreadable, {}, translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString())};
     const qint64 total = file.size();
     QCryptographicHash hash(expected.algorithm);
     QByteArray block(kBlockSize, Qt::Uninitialized);
@@ -105,8 +103,7 @@ ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksu
             return cancellation();
         const qint64 read = file.read(block.data(), kBlockSize);
         if (read < 0)
-            return { ChecksumOutcome::Kind::Unreadable, {},
-                translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString()) };
+            return {ChecksumOutcome::Kind::Unreadable, {}, translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString())};
         if (read == 0)
             break;
         hash.addData(QByteArrayView(block.constData(), read));
@@ -116,17 +113,17 @@ ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksu
     }
     const QByteArray actual = hash.result();
     if (actual == expected.digest)
-        return { ChecksumOutcome::Kind::Match, actual, QString() };
-    return { ChecksumOutcome::Kind::Mismatch, actual, mismatchMessage(expected, actual) };
+        return {ChecksumOutcome::Kind::Match, actual, QString()};
+    return {ChecksumOutcome::Kind::Mismatch, actual, mismatchMessage(expected, actual)};
 }
 
 QString ChecksumCheck::mismatchMessage(const ExpectedChecksum &expected, const QByteArray &actual)
 {
     return translate("Checksum",
-        "The downloaded file does not match its %1 checksum (expected %2, got %3): it is damaged or not the "
-        "file that was announced.")
+                     "The downloaded file does not match its %1 checksum (expected %2, got %3): it is damaged or not the "
+                     "file that was announced.")
         .arg(expected.algorithmName(), QString::fromLatin1(expected.digest.toHex()),
-            QString::fromLatin1(actual.toHex()));
+             QString::fromLatin1(actual.toHex()));
 }
 
 } // namespace pelumbra

@@ -34,10 +34,13 @@ struct ExpectedChecksum
 // the file unconfirmed and must not be shown as a good download.
 struct ChecksumOutcome
 {
-    enum class Kind { Match, Mismatch, Unreadable, Cancelled };
+    enum class Kind { Match,
+                      Mismatch,
+                      Unreadable,
+                      Cancelled };
     Kind kind = Kind::Cancelled;
     QByteArray actualDigest; // set for Match and Mismatch
-    QString message; // readable, empty for Match
+    QString message;         // readable, empty for Match
 
     bool isMatch() const { return kind == Kind::Match; }
 };
@@ -55,14 +58,14 @@ public:
     // `onProgress(done, total)` and then `onFinished` exactly once, both on the check's thread
     // (post them to the main thread). One call per object.
     void start(const QString &path, const ExpectedChecksum &expected,
-        std::function<void(qint64 done, qint64 total)> onProgress, std::function<void(ChecksumOutcome)> onFinished);
+               std::function<void(qint64 done, qint64 total)> onProgress, std::function<void(ChecksumOutcome)> onFinished);
 
     // Thread-safe; the check then ends with `Cancelled` unless it has already ended.
     void cancel() { m_cancelled->store(true); }
 
     // The same work on the calling thread (what the thread runs).
     static ChecksumOutcome verify(const QString &path, const ExpectedChecksum &expected,
-        const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled);
+                                  const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled);
 
     // The text shown when the digests differ.
     static QString mismatchMessage(const ExpectedChecksum &expected, const QByteArray &actual);

@@ -165,7 +165,7 @@ QByteArray CookiesFile::cookieHeader(const QUrl &url, const QDateTime &now) cons
     }
     // Longer paths first; among equal ones, the file's order.
     std::stable_sort(sent.begin(), sent.end(),
-        [](const FileCookie *a, const FileCookie *b) { return a->path.size() > b->path.size(); });
+                     [](const FileCookie *a, const FileCookie *b) { return a->path.size() > b->path.size(); });
     QByteArray header;
     for (const FileCookie *cookie : sent) {
         if (!header.isEmpty())

@@ -16,8 +16,8 @@ bool isTokenCharacter(char c)
     return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
-constexpr const char *kEngineFields[] = { "range", "if-range", "host", "content-length", "transfer-encoding",
-    "connection" };
+constexpr const char *kEngineFields[] = {"range", "if-range", "host", "content-length", "transfer-encoding",
+                                         "connection"};
 
 } // namespace
 

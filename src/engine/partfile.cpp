@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +33,8 @@ std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath,
     part.fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (part.fd < 0)
         return fileSystemFailure(FileOperation::Open, partPath, errno);
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(part.fd, &status) != 0) {
         const int saved = errno;
         ::close(part.fd);

@@ -13,9 +13,9 @@ namespace pelumbra {
 // A span's part file made ready for this run: open for appending, and what is still missing.
 struct PreparedPart
 {
-    int fd = -1; // open for appending; the receiver closes it
-    qint64 size = 0; // bytes already in the part file
-    qint64 requestedStart = 0; // offset in the remote file of the first byte this run asks for
+    int fd = -1;                           // open for appending; the receiver closes it
+    qint64 size = 0;                       // bytes already in the part file
+    qint64 requestedStart = 0;             // offset in the remote file of the first byte this run asks for
     std::optional<qint64> expectedThisRun; // absent for an open-ended span
 };
 

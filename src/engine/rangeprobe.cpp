@@ -116,7 +116,7 @@ void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completi
     }
     platform::HttpRequest request;
     request.url = url;
-    request.headers = { { "Range", "bytes=0-0" }, { "Accept-Encoding", "identity" } };
+    request.headers = {{"Range", "bytes=0-0"}, {"Accept-Encoding", "identity"}};
     request.headers += m_extraHeaders;
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
     const platform::RequestHandle handle

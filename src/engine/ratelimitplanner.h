@@ -18,7 +18,7 @@ namespace ratelimit {
 struct TransferDemand
 {
     QUuid transfer;
-    qint64 limit = 0; // bytes per second for the whole transfer
+    qint64 limit = 0;    // bytes per second for the whole transfer
     int connections = 0; // live connections now
 };
 

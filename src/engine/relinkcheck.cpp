@@ -9,8 +9,8 @@ namespace {
 
 Verdict restart(const QString &why)
 {
-    return { false,
-        translate("Relink", "%1 The download will restart from the beginning with the new address.").arg(why) };
+    return {false,
+            translate("Relink", "%1 The download will restart from the beginning with the new address.").arg(why)};
 }
 
 } // namespace
@@ -18,7 +18,7 @@ Verdict restart(const QString &why)
 Verdict judge(const KnownFile &old, const ProbeResult &fresh)
 {
     if (old.receivedBytes <= 0)
-        return { true, QString() };
+        return {true, QString()};
     if (!old.totalBytes || !fresh.totalBytes)
         return restart(translate("Relink", "The size of the file is not known, so it cannot be compared."));
     if (*old.totalBytes != *fresh.totalBytes)
@@ -32,7 +32,7 @@ Verdict judge(const KnownFile &old, const ProbeResult &fresh)
         return restart(translate("Relink", "The new address serves a different version of the file."));
     if ((old.etag || old.lastModified) && !etagsCompared && !datesCompared)
         return restart(translate("Relink", "The new address does not show that it serves the same version of the file."));
-    return { true, QString() };
+    return {true, QString()};
 }
 
 } // namespace pelumbra::relink

@@ -1,15 +1,15 @@
 #include "engine/segmentworker.h"
 
-#include "engine/partfile.h"
 #include "engine/logging.h"
+#include "engine/partfile.h"
 #include "engine/rangeprobe.h"
 #include "platform/httpclient.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -160,7 +160,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.url = url;
     request.inactivityTimeoutSeconds = inactivityTimeoutSeconds;
     request.receiveLimit = receiveLimit;
-    request.headers = { { "Accept-Encoding", "identity" } };
+    request.headers = {{"Accept-Encoding", "identity"}};
     request.headers += extraHeaders;
     request.decodeContent = decodeContent && !useRange;
     if (useRange && part.size > 0) {
@@ -174,11 +174,11 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
             finish(TransferError::invalidContentRange());
             return;
         }
-        request.headers.append({ "Range", "bytes=" + QByteArray::number(m_requestedStart - m_overlap.size()) + '-' + QByteArray::number(*lastByte()) });
+        request.headers.append({"Range", "bytes=" + QByteArray::number(m_requestedStart - m_overlap.size()) + '-' + QByteArray::number(*lastByte())});
         if (etag)
-            request.headers.append({ "If-Range", etag->toUtf8() });
+            request.headers.append({"If-Range", etag->toUtf8()});
         else if (lastModified)
-            request.headers.append({ "If-Range", lastModified->toUtf8() });
+            request.headers.append({"If-Range", lastModified->toUtf8()});
     }
 
     const platform::RequestHandle handle = client->start(request, shared_from_this());
@@ -375,8 +375,8 @@ void SegmentWorkerState::closeFile()
 }
 
 SegmentWorker::SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes,
-    const QString &partPath, bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
-    std::function<void(qint64)> onProgress)
+                             const QString &partPath, bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
+                             std::function<void(qint64)> onProgress)
     : m_state(std::make_shared<SegmentWorkerState>())
 {
     m_state->client = &client;

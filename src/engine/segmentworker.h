@@ -34,8 +34,8 @@ public:
     // `useRange` implies a known `totalBytes` when the span is open-ended.
     // `client` outlives the worker.
     SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
-        bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
-        std::function<void(qint64)> onProgress);
+                  bool useRange, std::optional<QString> etag, std::optional<QString> lastModified,
+                  std::function<void(qint64)> onProgress);
     ~SegmentWorker();
 
     void setInactivityTimeout(int seconds);

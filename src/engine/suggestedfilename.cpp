@@ -10,7 +10,7 @@ namespace {
 
 struct Parameter
 {
-    QByteArray name; // lower case
+    QByteArray name;  // lower case
     QByteArray value; // quotes removed
 };
 
@@ -29,7 +29,7 @@ QList<Parameter> parameters(const QByteArray &value)
             i = semicolon;
             continue;
         }
-        Parameter parameter { value.mid(i, equals - i).trimmed().toLower(), {} };
+        Parameter parameter{value.mid(i, equals - i).trimmed().toLower(), {}};
         qsizetype j = equals + 1;
         while (j < value.size() && (value.at(j) == ' ' || value.at(j) == '\t'))
             ++j;

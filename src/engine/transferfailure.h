@@ -12,7 +12,10 @@ namespace platform {
 struct HttpError;
 }
 
-enum class FileOperation { CreateFolder, Delete, Open, Write };
+enum class FileOperation { CreateFolder,
+                           Delete,
+                           Open,
+                           Write };
 
 // Why a probe or a worker gave up: one of the engine's own reasons, a file operation that the
 // system refused, a reason of the platform (network, TLS, time-out) with its own text, or a

@@ -15,8 +15,8 @@ std::variant<qint64, QString> parseTransferRate(const QString &text)
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return translate("TransferRate",
-            "“%1” is not a speed: write a number of bytes per second, optionally followed by K, M or G "
-            "(for example 512K or 2M).")
+                         "“%1” is not a speed: write a number of bytes per second, optionally followed by K, M or G "
+                         "(for example 512K or 2M).")
             .arg(text);
     const double number = match.captured(1).toDouble();
     const QString suffix = match.captured(2).toLower();

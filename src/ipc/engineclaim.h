@@ -17,7 +17,9 @@ namespace pelumbra::ipc {
 // lock and runs the download manager), or a client connected to the process that does.
 struct EngineClaim
 {
-    enum class Role { Owner, Client, Unavailable };
+    enum class Role { Owner,
+                      Client,
+                      Unavailable };
     Role role = Role::Unavailable;
     // For a client: the connection, and the owner's greeting {"program": "pelumbra" or
     // "pelumbra-cli", "pid": ...}.

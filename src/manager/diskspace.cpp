@@ -30,8 +30,10 @@ std::optional<Volume> volumeOf(QString path)
         path = parent;
     }
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    struct statvfs space {};
+    struct stat info
+    {};
+    struct statvfs space
+    {};
     if (::stat(native.constData(), &info) != 0 || ::statvfs(native.constData(), &space) != 0)
         return std::nullopt;
     return Volume{info.st_dev, qint64(space.f_bavail) * qint64(space.f_frsize)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/proberesult.h"
+#include "engine/transferfailure.h"
 #include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
@@ -9,8 +11,6 @@
 #include "manager/scheduler.h"
 #include "manager/transfersettings.h"
 #include "manager/transferstore.h"
-#include "engine/proberesult.h"
-#include "engine/transferfailure.h"
 #include "manager/usermessage.h"
 #include "model/downloaditem.h"
 

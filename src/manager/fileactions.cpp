@@ -32,7 +32,7 @@ FileActionOutcome DownloadManager::openFinishedFile(const QUuid &id)
     if (!workspace->fileExists(path))
         return FileActionOutcome::NoFile;
     return workspace->open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) ? FileActionOutcome::Done
-                                                                                  : FileActionOutcome::Failed;
+                                                                                   : FileActionOutcome::Failed;
 }
 
 FileActionOutcome DownloadManager::showFinishedFile(const QUuid &id)
@@ -50,8 +50,8 @@ FileActionOutcome DownloadManager::showFinishedFile(const QUuid &id)
     if (!workspace->fileExists(record->destinationFolder))
         return FileActionOutcome::NoFile;
     return workspace->open(QUrl::fromLocalFile(record->destinationFolder).toString(QUrl::FullyEncoded))
-               ? FileActionOutcome::FolderOpened
-               : FileActionOutcome::Failed;
+        ? FileActionOutcome::FolderOpened
+        : FileActionOutcome::Failed;
 }
 
 } // namespace pelumbra

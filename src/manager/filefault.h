@@ -8,7 +8,13 @@ namespace pelumbra {
 // the main thread, in the interface language of that moment.
 struct FileFault
 {
-    enum class Operation { CreateFolder, Open, Read, Write, Sync, Measure, Move };
+    enum class Operation { CreateFolder,
+                           Open,
+                           Read,
+                           Write,
+                           Sync,
+                           Measure,
+                           Move };
     Operation operation;
     QString path;
     int errorNumber = 0;

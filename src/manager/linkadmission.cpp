@@ -25,8 +25,7 @@ bool isDirectLink(const QUrl &url)
 // has none ("http://host", "http://host/").
 QString lastPathComponent(const QUrl &url)
 {
-    const QStringList components =
-        url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList components = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return components.isEmpty() ? QString() : QUrl::fromPercentEncoding(components.last().toUtf8());
 }
 

@@ -98,9 +98,9 @@ void P2PHandoff::handoff(const QString &link, P2PLinkKind kind, QObject *context
                     if (!alive)
                         return;
                     report(failed ? UserMessage::error(translate(
-                                        "P2PHandoff", "Could not open aMule. Check that it is installed correctly."))
+                               "P2PHandoff", "Could not open aMule. Check that it is installed correctly."))
                                   : UserMessage::info(
-                                        translate("P2PHandoff", "Link sent to aMule. Track its progress in aMule.")));
+                                      translate("P2PHandoff", "Link sent to aMule. Track its progress in aMule.")));
                 },
                 Qt::QueuedConnection);
         });

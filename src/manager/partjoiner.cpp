@@ -192,7 +192,8 @@ std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request, const st
     }
     if (::fsync(out.get()) != 0)
         return fault(Op::Sync, request.tempPath);
-    struct stat merged {};
+    struct stat merged
+    {};
     if (::fstat(out.get(), &merged) != 0)
         return fault(Op::Measure, request.tempPath);
     if (const int closeError = out.close())
@@ -202,7 +203,8 @@ std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request, const st
 
     // A rename cannot cross file systems: copy now, off the main thread, so that the final
     // placement is always a rename inside the target folder.
-    struct stat target {};
+    struct stat target
+    {};
     if (::stat(native(request.targetFolder).constData(), &target) == 0 && target.st_dev != merged.st_dev)
         return stageBeside(request.tempPath, request.targetFolder, stop);
     return Joined{request.tempPath};

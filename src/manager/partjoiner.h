@@ -20,17 +20,19 @@ namespace partjoiner {
 
 struct JoinRequest
 {
-    QStringList parts;          // part files in the order their bytes belong in the file
-    QString tempPath;           // "merged.tmp" in the part folder
-    QString targetFolder;       // created when missing
+    QStringList parts;    // part files in the order their bytes belong in the file
+    QString tempPath;     // "merged.tmp" in the part folder
+    QString targetFolder; // created when missing
     std::optional<qint64> expectedSize;
     // Bytes joined so far, for the progress shown while the join runs (may be empty).
     std::shared_ptr<std::atomic<qint64>> joined;
 };
 
-struct IncompleteFile {};
+struct IncompleteFile
+{};
 // Stopped on request: the temporary file or copy is removed, the part files stay as they were.
-struct Stopped {};
+struct Stopped
+{};
 using JoinFailure = std::variant<FileFault, IncompleteFile, Stopped>;
 
 struct Joined
@@ -50,7 +52,9 @@ std::variant<Joined, JoinFailure> stageBeside(const QString &staged, const QStri
                                               const std::atomic<bool> *stop = nullptr);
 
 // OtherFileSystem: no rename reaches the target; stage a copy beside it first (stageBeside).
-enum class Placement { Placed, NameTaken, OtherFileSystem };
+enum class Placement { Placed,
+                       NameTaken,
+                       OtherFileSystem };
 
 // Renames `staged` to `target` without ever replacing an existing file or folder, also when
 // one appears at the last moment. It never copies, so it is quick enough for the main thread.

@@ -24,7 +24,8 @@ namespace {
 // One stat call: the start-up measures every unfinished record of a list that may be long.
 std::optional<struct stat> statOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;

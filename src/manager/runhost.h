@@ -36,7 +36,8 @@ public:
     // none with `failure` set; or none with `failure` empty when the folder lies on another
     // file system, where a copy beside it must be staged first.
     virtual std::optional<QString> placeMerged(const DownloadItem &record, const QString &stagedPath,
-                                               QString *failure) = 0;
+                                               QString *failure)
+        = 0;
     // The file is in place and its record completed: notification, hand-off of a .torrent.
     virtual void transferCompleted(const DownloadItem &record, const QString &finishedPath) = 0;
 

@@ -9,8 +9,8 @@
 
 #include <QMap>
 #include <QObject>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -158,7 +158,7 @@ private:
 
     QUrl m_url;
     platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
-    DownloadItem m_planned; // the record as planned: size, validators, spans
+    DownloadItem m_planned;              // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
     int m_probeFailures = 0;
     bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
@@ -179,7 +179,7 @@ private:
     {
         qint64 onDisk = 0;
         std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);
-        std::shared_ptr<SegmentWorker> worker; // while an attempt runs
+        std::shared_ptr<SegmentWorker> worker;         // while an attempt runs
         std::shared_ptr<platform::ReceiveLimit> limit; // the attempt's receive limit
         int failures = 0;
         qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner

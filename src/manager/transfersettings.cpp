@@ -43,15 +43,12 @@ void TransferSettings::load()
         m_destinationFolder = *stored;
 
     // Only the setters bound from above; a stored value is raised to the lower bound.
-    m_connectionsPerFile =
-        storedInteger(preferencekeys::connectionsPerFile, bounds::defaultConnections, bounds::minConnections);
-    m_maxConcurrentFiles =
-        storedInteger(preferencekeys::maxConcurrentFiles, bounds::defaultConcurrentFiles, bounds::minConcurrentFiles);
+    m_connectionsPerFile = storedInteger(preferencekeys::connectionsPerFile, bounds::defaultConnections, bounds::minConnections);
+    m_maxConcurrentFiles = storedInteger(preferencekeys::maxConcurrentFiles, bounds::defaultConcurrentFiles, bounds::minConcurrentFiles);
     m_minimumSegmentSizeMB = storedInteger(preferencekeys::minimumSegmentSizeMB, bounds::defaultSegmentSizeMB,
                                            bounds::minSegmentSizeMB, bounds::maxSegmentSizeMB);
     m_autoResumeDownloads = platform::Preferences::boolean(preferencekeys::autoResumeDownloads).value_or(false);
-    m_completionNotificationsEnabled =
-        platform::Preferences::boolean(preferencekeys::completionNotificationsEnabled).value_or(false);
+    m_completionNotificationsEnabled = platform::Preferences::boolean(preferencekeys::completionNotificationsEnabled).value_or(false);
     m_totalSpeedLimit = std::max<qint64>(0, platform::Preferences::integer(preferencekeys::totalSpeedLimit).value_or(0));
 }
 

@@ -10,7 +10,9 @@ namespace pelumbra {
 // prints. `Cleared` says an earlier message no longer applies (a later link was accepted).
 struct UserMessage
 {
-    enum class Kind { Cleared, Info, Error };
+    enum class Kind { Cleared,
+                      Info,
+                      Error };
 
     Kind kind = Kind::Cleared;
     QString text;

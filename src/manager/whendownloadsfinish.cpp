@@ -8,8 +8,7 @@ namespace pelumbra {
 
 WhenDownloadsFinish::WhenDownloadsFinish(
     std::shared_ptr<platform::PowerControl> power, QObject *parent, std::chrono::milliseconds tick)
-    : QObject(parent)
-    , m_power(std::move(power))
+    : QObject(parent), m_power(std::move(power))
 {
     m_timer.setInterval(tick);
     connect(&m_timer, &QTimer::timeout, this, &WhenDownloadsFinish::tick);
@@ -33,8 +32,8 @@ void WhenDownloadsFinish::setChoiceIndex(int index)
 
 QStringList WhenDownloadsFinish::choiceLabels()
 {
-    return { translate("WhenDownloadsFinish", "Do Nothing"), translate("WhenDownloadsFinish", "Quit Pelumbra"),
-        translate("WhenDownloadsFinish", "Suspend"), translate("WhenDownloadsFinish", "Power Off") };
+    return {translate("WhenDownloadsFinish", "Do Nothing"), translate("WhenDownloadsFinish", "Quit Pelumbra"),
+            translate("WhenDownloadsFinish", "Suspend"), translate("WhenDownloadsFinish", "Power Off")};
 }
 
 QString WhenDownloadsFinish::menuTitle()

@@ -27,12 +27,15 @@ class WhenDownloadsFinish : public QObject
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
 
 public:
-    enum class Choice { Nothing, Quit, Suspend, PowerOff };
+    enum class Choice { Nothing,
+                        Quit,
+                        Suspend,
+                        PowerOff };
     static constexpr int kCountdownSeconds = 30;
 
     // `tick` is one second of the countdown; tests make it shorter.
     explicit WhenDownloadsFinish(std::shared_ptr<platform::PowerControl> power, QObject *parent = nullptr,
-        std::chrono::milliseconds tick = std::chrono::seconds(1));
+                                 std::chrono::milliseconds tick = std::chrono::seconds(1));
 
     Choice choice() const { return m_choice; }
     void setChoice(Choice choice);

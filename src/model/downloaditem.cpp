@@ -2,7 +2,7 @@
 
 namespace pelumbra {
 
-QString uuidText(const QUuid& id)
+QString uuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }

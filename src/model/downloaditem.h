@@ -40,7 +40,7 @@ struct DownloadItem
     qint64 connectionCount = 0;
     std::optional<QString> errorMessage;
     TransferChoices choices; // stored only when some choice was made
-    SiteRequest site; // what a browser sent with the link, sent again with every request
+    SiteRequest site;        // what a browser sent with the link, sent again with every request
 };
 
 // Canonical upper-case UUID text (36 characters), as stored and as part folders are named.

@@ -18,30 +18,30 @@ namespace {
 
 // --- writing -------------------------------------------------------------------------------
 
-QJsonObject spanObject(const ByteSpan& span)
+QJsonObject spanObject(const ByteSpan &span)
 {
-    QJsonObject object { { QStringLiteral("index"), span.index }, { QStringLiteral("start"), span.start } };
+    QJsonObject object{{QStringLiteral("index"), span.index}, {QStringLiteral("start"), span.start}};
     if (span.end)
         object.insert(QStringLiteral("end"), *span.end);
     return object;
 }
 
 // An absent optional field is left out, never written as null.
-QJsonObject recordObject(const DownloadItem& item)
+QJsonObject recordObject(const DownloadItem &item)
 {
     QJsonArray spans;
-    for (const ByteSpan& span : item.spans)
+    for (const ByteSpan &span : item.spans)
         spans.append(spanObject(span));
-    QJsonObject object {
-        { QStringLiteral("id"), uuidText(item.id) },
-        { QStringLiteral("sourceURL"), item.sourceURL },
-        { QStringLiteral("fileName"), item.fileName },
-        { QStringLiteral("destinationFolder"), item.destinationFolder },
-        { QStringLiteral("status"), rawValue(item.status) },
-        { QStringLiteral("receivedBytes"), item.receivedBytes },
-        { QStringLiteral("speedBytesPerSecond"), item.speedBytesPerSecond },
-        { QStringLiteral("spans"), spans },
-        { QStringLiteral("connectionCount"), item.connectionCount },
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(item.id)},
+        {QStringLiteral("sourceURL"), item.sourceURL},
+        {QStringLiteral("fileName"), item.fileName},
+        {QStringLiteral("destinationFolder"), item.destinationFolder},
+        {QStringLiteral("status"), rawValue(item.status)},
+        {QStringLiteral("receivedBytes"), item.receivedBytes},
+        {QStringLiteral("speedBytesPerSecond"), item.speedBytesPerSecond},
+        {QStringLiteral("spans"), spans},
+        {QStringLiteral("connectionCount"), item.connectionCount},
     };
     if (item.totalBytes)
         object.insert(QStringLiteral("totalBytes"), *item.totalBytes);
@@ -57,8 +57,7 @@ QJsonObject recordObject(const DownloadItem& item)
     if (!item.choices.isEmpty())
         object.insert(QStringLiteral("choices"), encodeChoices(item.choices));
     // Kept for a resume; the list file is readable by its owner only.
-    for (const auto &[key, value] : {std::pair{"referrer", &item.site.referrer}, {"userAgent", &item.site.userAgent},
-                                     {"cookies", &item.site.cookies}}) {
+    for (const auto &[key, value] : {std::pair{"referrer", &item.site.referrer}, {"userAgent", &item.site.userAgent}, {"cookies", &item.site.cookies}}) {
         if (!value->isEmpty())
             object.insert(QLatin1String(key), *value);
     }
@@ -70,31 +69,32 @@ QJsonObject recordObject(const DownloadItem& item)
 // Reads the fields of one JSON object; the first field that is missing or of the wrong JSON
 // type makes ok() false for good. A null optional field reads as absent, a null required one
 // fails.
-class FieldReader {
+class FieldReader
+{
 public:
-    explicit FieldReader(const QJsonObject& object)
+    explicit FieldReader(const QJsonObject &object)
         : m_object(object)
     {
     }
 
     bool ok() const { return m_ok; }
 
-    QString string(const char* key) { return optionalString(key, true).value_or(QString()); }
-    qint64 integer(const char* key) { return optionalInteger(key, true).value_or(0); }
+    QString string(const char *key) { return optionalString(key, true).value_or(QString()); }
+    qint64 integer(const char *key) { return optionalInteger(key, true).value_or(0); }
 
-    double number(const char* key)
+    double number(const char *key)
     {
         const QJsonValue value = field(key);
         return check(value.isDouble()) ? value.toDouble() : 0;
     }
 
-    QJsonArray array(const char* key)
+    QJsonArray array(const char *key)
     {
         const QJsonValue value = field(key);
         return check(value.isArray()) ? value.toArray() : QJsonArray();
     }
 
-    std::optional<QString> optionalString(const char* key, bool required = false)
+    std::optional<QString> optionalString(const char *key, bool required = false)
     {
         const QJsonValue value = field(key);
         if (isAbsent(value) && !required)
@@ -102,7 +102,7 @@ public:
         return check(value.isString()) ? std::optional(value.toString()) : std::nullopt;
     }
 
-    std::optional<qint64> optionalInteger(const char* key, bool required = false)
+    std::optional<qint64> optionalInteger(const char *key, bool required = false)
     {
         const QJsonValue value = field(key);
         if (isAbsent(value) && !required)
@@ -115,7 +115,7 @@ public:
         return check(whole) ? std::optional(first) : std::nullopt;
     }
 
-    std::optional<QJsonObject> optionalObject(const char* key)
+    std::optional<QJsonObject> optionalObject(const char *key)
     {
         const QJsonValue value = field(key);
         if (isAbsent(value))
@@ -123,7 +123,7 @@ public:
         return check(value.isObject()) ? std::optional(value.toObject()) : std::nullopt;
     }
 
-    std::optional<bool> optionalBoolean(const char* key)
+    std::optional<bool> optionalBoolean(const char *key)
     {
         const QJsonValue value = field(key);
         if (isAbsent(value))
@@ -132,9 +132,9 @@ public:
     }
 
 private:
-    static bool isAbsent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
+    static bool isAbsent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
 
-    QJsonValue field(const char* key) const { return m_object.value(QLatin1String(key)); }
+    QJsonValue field(const char *key) const { return m_object.value(QLatin1String(key)); }
 
     bool check(bool condition)
     {
@@ -147,7 +147,7 @@ private:
 };
 
 // The canonical 36-character form, in either letter case; braces and other forms are refused.
-std::optional<QUuid> parseUuid(const QString& text)
+std::optional<QUuid> parseUuid(const QString &text)
 {
     static const QRegularExpression canonical(
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
@@ -156,7 +156,7 @@ std::optional<QUuid> parseUuid(const QString& text)
     return QUuid::fromString(text);
 }
 
-std::optional<ByteSpan> readSpan(const QJsonValue& value)
+std::optional<ByteSpan> readSpan(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -170,7 +170,7 @@ std::optional<ByteSpan> readSpan(const QJsonValue& value)
     return span;
 }
 
-std::optional<DownloadItem> readRecord(const QJsonValue& value)
+std::optional<DownloadItem> readRecord(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
     }
     item.id = *id;
     item.status = *status;
-    for (const QJsonValue& spanValue : spans) {
+    for (const QJsonValue &spanValue : spans) {
         const auto span = readSpan(spanValue);
         if (!span)
             return std::nullopt;
@@ -216,7 +216,7 @@ std::optional<DownloadItem> readRecord(const QJsonValue& value)
 
 } // namespace
 
-std::optional<QByteArray> encodeRecord(const DownloadItem& item)
+std::optional<QByteArray> encodeRecord(const DownloadItem &item)
 {
     // JSON has no infinities or NaN: the whole write fails rather than storing a lie.
     if (!std::isfinite(item.speedBytesPerSecond))
@@ -224,10 +224,10 @@ std::optional<QByteArray> encodeRecord(const DownloadItem& item)
     return QJsonDocument(recordObject(item)).toJson(QJsonDocument::Compact);
 }
 
-QByteArray join(const QList<QByteArray>& records)
+QByteArray join(const QList<QByteArray> &records)
 {
     qsizetype size = 2;
-    for (const QByteArray& record : records)
+    for (const QByteArray &record : records)
         size += record.size() + 1;
     QByteArray list;
     list.reserve(size);
@@ -242,7 +242,7 @@ QByteArray join(const QList<QByteArray>& records)
 }
 
 // The transfer's own choices, under keys of their own, each only when present.
-QJsonObject encodeChoices(const TransferChoices& choices)
+QJsonObject encodeChoices(const TransferChoices &choices)
 {
     QJsonObject object;
     if (choices.folder)
@@ -260,7 +260,7 @@ QJsonObject encodeChoices(const TransferChoices& choices)
     return object;
 }
 
-std::optional<TransferChoices> decodeChoices(const QJsonObject& object)
+std::optional<TransferChoices> decodeChoices(const QJsonObject &object)
 {
     FieldReader reader(object);
     TransferChoices choices;
@@ -283,11 +283,11 @@ std::optional<TransferChoices> decodeChoices(const QJsonObject& object)
     return choices;
 }
 
-std::optional<QByteArray> encode(const QList<DownloadItem>& items)
+std::optional<QByteArray> encode(const QList<DownloadItem> &items)
 {
     QList<QByteArray> records;
     records.reserve(items.size());
-    for (const DownloadItem& item : items) {
+    for (const DownloadItem &item : items) {
         std::optional<QByteArray> record = encodeRecord(item);
         if (!record)
             return std::nullopt;
@@ -304,10 +304,10 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 // is anything else or anything follows the array. Qt's parser takes several times longer for
 // one document of thousands of records than for the same records one by one, so the array is
 // cut at its top level here and each object is parsed on its own.
-std::optional<QList<QByteArray>> objectTexts(const QByteArray& json)
+std::optional<QList<QByteArray>> objectTexts(const QByteArray &json)
 {
     QList<QByteArray> texts;
-    const char* const data = json.constData();
+    const char *const data = json.constData();
     const qsizetype size = json.size();
     qsizetype at = json.startsWith("\xEF\xBB\xBF") ? 3 : 0; // a byte order mark, as Qt's parser allows
     const auto skipSpace = [&] {
@@ -368,7 +368,7 @@ std::optional<QList<QByteArray>> objectTexts(const QByteArray& json)
 
 } // namespace
 
-std::optional<QList<DownloadItem>> decode(const QByteArray& json)
+std::optional<QList<DownloadItem>> decode(const QByteArray &json)
 {
     const std::optional<QList<QByteArray>> texts = objectTexts(json);
     if (!texts) {
@@ -377,7 +377,7 @@ std::optional<QList<DownloadItem>> decode(const QByteArray& json)
     }
     QList<DownloadItem> items;
     items.reserve(texts->size());
-    for (const QByteArray& text : *texts) {
+    for (const QByteArray &text : *texts) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         std::optional<DownloadItem> item;

@@ -53,21 +53,21 @@ QString TransferError::errorDescription() const
         return translate("TransferError", "The server returned no valid response.");
     case Kind::ServerChanged:
         return translate("TransferError",
-            "The remote file changed during the download. Stopped to avoid creating a corrupted file.");
+                         "The remote file changed during the download. Stopped to avoid creating a corrupted file.");
     case Kind::InvalidContentRange:
         return translate(
             "TransferError", "The server returned a byte range that does not match the request.");
     case Kind::UnexpectedEncoding:
         return translate("TransferError",
-            "The server sent the file compressed although it was asked not to. Retry to download it again over a "
-            "single connection.");
+                         "The server sent the file compressed although it was asked not to. Retry to download it again over a "
+                         "single connection.");
     case Kind::IncompletePart:
         return translate(
             "TransferError", "Connection interrupted. Downloaded data was kept; retry to resume.");
     case Kind::ResumedDataChanged:
         return translate("TransferError",
-            "The file on the server no longer matches the part downloaded before, although the server still "
-            "names it the same version. The downloaded data was discarded; retry to download it from the start.");
+                         "The file on the server no longer matches the part downloaded before, although the server still "
+                         "names it the same version. The downloaded data was discarded; retry to download it from the start.");
     }
     Q_UNREACHABLE();
 }

@@ -23,11 +23,11 @@ QString rawValue(TransferStatus status)
     Q_UNREACHABLE();
 }
 
-std::optional<TransferStatus> transferStatusFromRaw(const QString& raw)
+std::optional<TransferStatus> transferStatusFromRaw(const QString &raw)
 {
     for (const TransferStatus status :
-        { TransferStatus::Queued, TransferStatus::Checking, TransferStatus::Downloading,
-            TransferStatus::Paused, TransferStatus::Completed, TransferStatus::Failed }) {
+         {TransferStatus::Queued, TransferStatus::Checking, TransferStatus::Downloading,
+          TransferStatus::Paused, TransferStatus::Completed, TransferStatus::Failed}) {
         if (raw == rawValue(status))
             return status;
     }

@@ -7,7 +7,12 @@
 namespace pelumbra {
 
 // Where a transfer stands. The raw value is what the list file stores.
-enum class TransferStatus { Queued, Checking, Downloading, Paused, Completed, Failed };
+enum class TransferStatus { Queued,
+                            Checking,
+                            Downloading,
+                            Paused,
+                            Completed,
+                            Failed };
 
 QString rawValue(TransferStatus status);
 // None for any text other than the six raw values (letter case counts).

@@ -20,7 +20,10 @@ public:
 
     BrowserChannel(int inFd, int outFd) : m_in(inFd), m_out(outFd) {}
 
-    enum class Status { Message, Ended, Malformed, Broken };
+    enum class Status { Message,
+                        Ended,
+                        Malformed,
+                        Broken };
     struct Incoming
     {
         Status status = Status::Ended;

@@ -7,7 +7,9 @@
 namespace pelumbra::nativehost {
 
 // The browsers that start pelumbra-native-host, and where each one looks for its manifest.
-enum class Browser { Chromium, GoogleChrome, Firefox };
+enum class Browser { Chromium,
+                     GoogleChrome,
+                     Firefox };
 
 struct ManifestPlace
 {

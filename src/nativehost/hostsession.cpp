@@ -64,8 +64,7 @@ QJsonObject HostSession::answer(const QJsonObject &message)
     const QJsonObject result = added->value(QStringLiteral("results")).toArray().first().toObject();
     if (result.contains(QStringLiteral("id")))
         return QJsonObject{{QStringLiteral("ok"), true}};
-    return refusal(result.value(QStringLiteral("error")).toString(
-        translate("NativeHost", "Pelumbra did not take the link.")));
+    return refusal(result.value(QStringLiteral("error")).toString(translate("NativeHost", "Pelumbra did not take the link.")));
 }
 
 std::optional<QJsonObject> HostSession::forward(const QJsonObject &request, QString *error)

@@ -147,9 +147,7 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
                 return {};
             }
         }
-        wanted.append({*choices, SiteRequest{object.value(QStringLiteral("referrer")).toString(),
-                                             object.value(QStringLiteral("userAgent")).toString(),
-                                             object.value(QStringLiteral("cookies")).toString()}});
+        wanted.append({*choices, SiteRequest{object.value(QStringLiteral("referrer")).toString(), object.value(QStringLiteral("userAgent")).toString(), object.value(QStringLiteral("cookies")).toString()}});
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
 

@@ -25,7 +25,8 @@ DBusNotifier::DBusNotifier(const QDBusConnection &bus, QObject *parent) : QObjec
 void DBusNotifier::requestPermission(std::function<void(bool granted)> answer)
 {
     if (!m_bus.isConnected()) {
-        QMetaObject::invokeMethod(this, [answer = std::move(answer)] { answer(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer)] { answer(false); }, Qt::QueuedConnection);
         return;
     }
     const QDBusMessage call = notificationsCall(QStringLiteral("GetServerInformation"));

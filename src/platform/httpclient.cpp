@@ -29,12 +29,12 @@ public:
     }
 
     // False once the loop has stopped: the transfer is then the caller's to complete.
-    bool add(std::shared_ptr<HttpTransfer> transfer) { return post({ Command::Add, std::move(transfer) }); }
+    bool add(std::shared_ptr<HttpTransfer> transfer) { return post({Command::Add, std::move(transfer)}); }
 
     void cancel(std::shared_ptr<HttpTransfer> transfer)
     {
         transfer->cancelRequested.store(true);
-        post({ Command::Cancel, std::move(transfer) });
+        post({Command::Cancel, std::move(transfer)});
     }
 
     // Every request still queued or running completes with a cancellation on the network
@@ -55,7 +55,8 @@ public:
 private:
     struct Command
     {
-        enum Kind { Add, Cancel } kind;
+        enum Kind { Add,
+                    Cancel } kind;
         std::shared_ptr<HttpTransfer> transfer;
     };
 
@@ -156,11 +157,10 @@ private:
     CURLM *m_multi = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::vector<Command> m_commands; // guarded by m_mutex
-    bool m_stopping = false; // guarded by m_mutex
+    std::vector<Command> m_commands;                                    // guarded by m_mutex
+    bool m_stopping = false;                                            // guarded by m_mutex
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> m_active; // network thread only
 };
-
 
 void RequestHandle::cancel() const
 {

@@ -53,8 +53,7 @@ qint64 expectedLength(const HttpHeaders &headers)
 } // namespace
 
 HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<HttpHandler> handler)
-    : m_request(std::move(request))
-    , m_handler(std::move(handler))
+    : m_request(std::move(request)), m_handler(std::move(handler))
 {
 }
 
@@ -193,7 +192,7 @@ void HttpTransfer::completeWith(CURLcode code)
 
 HttpError HttpTransfer::cancellation()
 {
-    return HttpError { HttpError::Kind::Cancelled, QString(), 0 };
+    return HttpError{HttpError::Kind::Cancelled, QString(), 0};
 }
 
 static_assert(kCurlPeerFailedVerification == CURLE_PEER_FAILED_VERIFICATION);
@@ -207,7 +206,7 @@ HttpError HttpTransfer::failure(CURLcode code) const
     // A certificate failure keeps libcurl's own detail: its sentence is composed on the main
     // thread, where the failure is shown (TransferFailure::message).
     if (code == CURLE_PEER_FAILED_VERIFICATION)
-        return HttpError { HttpError::Kind::Failed, QString::fromUtf8(m_errorBuffer), int(code) };
+        return HttpError{HttpError::Kind::Failed, QString::fromUtf8(m_errorBuffer), int(code)};
     // libcurl's summary, with the detail of this very failure (host, port, certificate, time).
     QString text = QString::fromUtf8(curl_easy_strerror(code));
     const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
@@ -215,7 +214,7 @@ HttpError HttpTransfer::failure(CURLcode code) const
         text = detail;
     else if (!detail.isEmpty())
         text += QStringLiteral(": ") + detail;
-    return HttpError { HttpError::Kind::Failed, text, int(code) };
+    return HttpError{HttpError::Kind::Failed, text, int(code)};
 }
 
 size_t HttpTransfer::headerCallback(char *buffer, size_t size, size_t count, void *self)
@@ -273,7 +272,7 @@ size_t HttpTransfer::onHeaderLine(const char *buffer, size_t length)
     } else {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            m_pending.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+            m_pending.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return length;
 }

@@ -30,7 +30,7 @@ public:
 
     static HttpError cancellation();
 
-    std::atomic<bool> cancelRequested { false };
+    std::atomic<bool> cancelRequested{false};
 
 private:
     static size_t headerCallback(char *buffer, size_t size, size_t count, void *self);

@@ -30,7 +30,7 @@ struct HttpRequest
     // defaults are the environment's proxies, the system's authorities plus those
     // CURL_CA_BUNDLE / SSL_CERT_FILE / SSL_CERT_DIR name, and no speed limit.
     std::optional<ProxySettings> proxy;
-    std::optional<TlsTrust> trust; // absent everywhere: TlsTrust::resolve({}) when the request starts
+    std::optional<TlsTrust> trust;                    // absent everywhere: TlsTrust::resolve({}) when the request starts
     std::shared_ptr<const ReceiveLimit> receiveLimit; // absent: none
     // Decode a body the server compressed (Content-Encoding gzip or deflate) although the
     // request asked for it as it is; off, the body is delivered exactly as sent.
@@ -68,10 +68,11 @@ inline constexpr int kCurlHttp2Stream = 92;
 
 struct HttpError
 {
-    enum class Kind { Cancelled, Failed };
+    enum class Kind { Cancelled,
+                      Failed };
     Kind kind = Kind::Failed;
     QString detail; // libcurl's text of a failure, empty for a cancellation
-    int code = 0; // the libcurl result code, 0 for a cancellation
+    int code = 0;   // the libcurl result code, 0 for a cancellation
 
     bool isCancellation() const { return kind == Kind::Cancelled; }
 };

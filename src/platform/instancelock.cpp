@@ -15,9 +15,8 @@ InstanceLock::InstanceLock()
 {
 }
 
-InstanceLock::InstanceLock(const QString& path)
-    : m_path(path)
-    , m_file(std::make_unique<QLockFile>(path))
+InstanceLock::InstanceLock(const QString &path)
+    : m_path(path), m_file(std::make_unique<QLockFile>(path))
 {
     // A running holder keeps the lock however long it runs; only a dead holder's lock is stale.
     m_file->setStaleLockTime(0);
@@ -50,7 +49,7 @@ QString InstanceLock::refusal() const
     const QString folder = QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
     if (m_file->error() != QLockFile::LockFailedError) {
         return translate(
-            "InstanceLock", "Could not create the lock file %1. Check that its folder is writable.")
+                   "InstanceLock", "Could not create the lock file %1. Check that its folder is writable.")
             .arg(QDir::toNativeSeparators(m_path));
     }
     qint64 pid = 0;
@@ -58,14 +57,14 @@ QString InstanceLock::refusal() const
     QString application;
     if (!m_file->getLockInfo(&pid, &host, &application))
         return translate(
-            "InstanceLock", "Another Pelumbra program is already using %1. Quit it and try again.")
+                   "InstanceLock", "Another Pelumbra program is already using %1. Quit it and try again.")
             .arg(folder);
     if (application.isEmpty() || host.isEmpty())
         return translate("InstanceLock",
-            "Another Pelumbra program (process %1) is already using %2. Quit it and try again.")
+                         "Another Pelumbra program (process %1) is already using %2. Quit it and try again.")
             .arg(QString::number(pid), folder);
     return translate("InstanceLock",
-        "Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.")
+                     "Another Pelumbra program (%1, process %2 on %3) is already using %4. Quit it and try again.")
         .arg(application, QString::number(pid), host, folder);
 }
 

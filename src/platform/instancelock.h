@@ -13,14 +13,15 @@ namespace pelumbra::platform {
 //
 //     platform::InstanceLock lock;
 //     if (!lock.tryLock()) { print lock.message(); return 1; }
-class InstanceLock {
+class InstanceLock
+{
 public:
     // The lock file dataFolder()/pelumbra.lock, or another path (for tests).
     InstanceLock();
-    explicit InstanceLock(const QString& path);
+    explicit InstanceLock(const QString &path);
     ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
 
     // True when this process now holds the lock. A lock left by a process that no longer
     // runs is taken over.

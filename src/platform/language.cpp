@@ -32,10 +32,12 @@ QTranslator &chineseTranslator()
     return *translator;
 }
 
-enum Choice { Unknown = -1, Chinese = 0, English = 1 };
+enum Choice { Unknown = -1,
+              Chinese = 0,
+              English = 1 };
 
 // The language choice, read once and then kept current by the preferences' change signal.
-std::atomic<int> g_choice { Unknown };
+std::atomic<int> g_choice{Unknown};
 
 int readChoice()
 {

@@ -15,7 +15,7 @@ constexpr int kCallTimeoutMs = 25000;
 QDBusMessage managerCall(const QString &method)
 {
     return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"), method);
+                                          QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"), method);
 }
 
 QString verb(PowerControl::Action action)
@@ -51,7 +51,8 @@ void LogindPower::query(Action action, std::function<void(bool, const QString &)
 {
     if (!m_bus.isConnected()) {
         const QString why = unreachable(m_bus.lastError().message());
-        QMetaObject::invokeMethod(this, [answer = std::move(answer), why] { answer(false, why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer), why] { answer(false, why); }, Qt::QueuedConnection);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(managerCall(QStringLiteral("Can") + verb(action)), kCallTimeoutMs), this);
@@ -71,7 +72,8 @@ void LogindPower::perform(Action action, std::function<void(const QString &)> an
 {
     if (!m_bus.isConnected()) {
         const QString why = unreachable(m_bus.lastError().message());
-        QMetaObject::invokeMethod(this, [answer = std::move(answer), why] { answer(why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer), why] { answer(why); }, Qt::QueuedConnection);
         return;
     }
     QDBusMessage call = managerCall(verb(action));
@@ -82,8 +84,8 @@ void LogindPower::perform(Action action, std::function<void(const QString &)> an
         if (watcher->isError()) {
             const QString detail = watcher->error().message();
             answer(action == Action::Suspend
-                    ? translate("LogindPower", "The system refused to suspend this computer: %1").arg(detail)
-                    : translate("LogindPower", "The system refused to power off this computer: %1").arg(detail));
+                       ? translate("LogindPower", "The system refused to suspend this computer: %1").arg(detail)
+                       : translate("LogindPower", "The system refused to power off this computer: %1").arg(detail));
             return;
         }
         answer(QString());

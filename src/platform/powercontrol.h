@@ -11,7 +11,8 @@ namespace pelumbra::platform {
 class PowerControl
 {
 public:
-    enum class Action { Suspend, PowerOff };
+    enum class Action { Suspend,
+                        PowerOff };
 
     virtual ~PowerControl() = default;
 

@@ -17,10 +17,10 @@ struct Scheme
 };
 
 constexpr Scheme kSchemes[] = {
-    { "http", ProxySettings::Kind::Http, true, 1080 },
-    { "https", ProxySettings::Kind::Https, true, 443 },
-    { "socks5", ProxySettings::Kind::Socks5, false, 1080 },
-    { "socks5h", ProxySettings::Kind::Socks5, true, 1080 },
+    {"http", ProxySettings::Kind::Http, true, 1080},
+    {"https", ProxySettings::Kind::Https, true, 443},
+    {"socks5", ProxySettings::Kind::Socks5, false, 1080},
+    {"socks5h", ProxySettings::Kind::Socks5, true, 1080},
 };
 
 bool hasControlCharacters(const QString &text)
@@ -41,7 +41,7 @@ std::variant<ProxySettings, QString> ProxySettings::fromUrl(const QString &text)
     const QUrl url(withScheme, QUrl::StrictMode);
     const auto notAProxy = [&] {
         return translate("Proxy",
-            "“%1” is not a proxy address: write [http|https|socks5|socks5h]://[user:password@]host[:port].")
+                         "“%1” is not a proxy address: write [http|https|socks5|socks5h]://[user:password@]host[:port].")
             .arg(text);
     };
     if (trimmed.isEmpty() || !url.isValid() || url.host().isEmpty() || (!url.path().isEmpty() && url.path() != u"/")

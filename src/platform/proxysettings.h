@@ -11,8 +11,12 @@ namespace pelumbra::platform {
 // all_proxy, no_proxy: the default), none at all, or one the user gave.
 struct ProxySettings
 {
-    enum class Mode { System, None, Manual };
-    enum class Kind { Http, Https, Socks5 };
+    enum class Mode { System,
+                      None,
+                      Manual };
+    enum class Kind { Http,
+                      Https,
+                      Socks5 };
 
     Mode mode = Mode::System;
     Kind kind = Kind::Http;
@@ -45,7 +49,7 @@ struct CurlProxyOptions
     // False: leave CURLOPT_PROXY unset, so libcurl reads the environment's variables.
     bool setProxy = false;
     QByteArray proxy; // CURLOPT_PROXY; empty switches every proxy off
-    QByteArray user; // CURLOPT_PROXYUSERNAME / CURLOPT_PROXYPASSWORD, when user is not empty
+    QByteArray user;  // CURLOPT_PROXYUSERNAME / CURLOPT_PROXYPASSWORD, when user is not empty
     QByteArray password;
     // CURLOPT_NOPROXY "": the chosen proxy is used for every host, whatever no_proxy says.
     bool ignoreNoProxy = false;

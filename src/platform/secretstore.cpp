@@ -18,8 +18,8 @@ bool keyringReachable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    const QStringList names { QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
-        QStringLiteral("org.kde.kwalletd6") };
+    const QStringList names{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                            QStringLiteral("org.kde.kwalletd6")};
     const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
     for (const QString &name : names) {
         if (bus.interface()->isServiceRegistered(name) || (activatable.isValid() && activatable.value().contains(name)))
@@ -49,7 +49,8 @@ QString jobError(const QKeychain::Job &job)
     return translate("SecretStore", "The keyring could not be used: %1").arg(job.errorString());
 }
 
-template<typename JobType> JobType *newJob(QObject *parent, const QString &key)
+template <typename JobType>
+JobType *newJob(QObject *parent, const QString &key)
 {
     auto *job = new JobType(QLatin1String(SecretStore::kServiceName), parent);
     job->setAutoDelete(true);
@@ -66,8 +67,8 @@ SecretStore::SecretStore(QObject *parent) : QObject(parent) {}
 QString SecretStore::noKeyringMessage()
 {
     return translate("SecretStore",
-        "No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again "
-        "after restarting Pelumbra.");
+                     "No keyring is available (Secret Service or KWallet), so the password is not saved: enter it again "
+                     "after restarting Pelumbra.");
 }
 
 void SecretStore::write(const QString &key, const QString &secret, std::function<void(const QString &)> answer)

@@ -11,7 +11,7 @@ TlsTrust TlsTrust::resolve(const QString &explicitCaFile, const QProcessEnvironm
 {
     TlsTrust trust;
     trust.caFile = explicitCaFile;
-    for (const char *name : { "CURL_CA_BUNDLE", "SSL_CERT_FILE" }) {
+    for (const char *name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
         if (trust.caFile.isEmpty())
             trust.caFile = environment.value(QLatin1String(name));
     }
@@ -48,24 +48,16 @@ QString certificateFailureMessage(const QString &curlDetail)
     };
     // Checked in this order: "self-signed certificate in certificate chain" is an unknown authority.
     static const Reason kReasons[] = {
-        { "in certificate chain", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is issued by an authority this computer does not trust.") },
-        { "self-signed certificate", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is self-signed, and no trusted authority vouches for it.") },
-        { "self signed certificate", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is self-signed, and no trusted authority vouches for it.") },
-        { "local issuer", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is issued by an authority this computer does not trust.") },
-        { "verify the first certificate", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is issued by an authority this computer does not trust.") },
-        { "has expired", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it has expired.") },
-        { "not yet valid", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it is not valid yet (check this computer's clock).") },
-        { "revoked", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it has been revoked.") },
-        { "subject name", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it was issued for another name than the one in the link.") },
-        { "does not match target host", QT_TRANSLATE_NOOP("TlsTrust",
-              "The server's certificate is not trusted: it was issued for another name than the one in the link.") },
+        {"in certificate chain", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is issued by an authority this computer does not trust.")},
+        {"self-signed certificate", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is self-signed, and no trusted authority vouches for it.")},
+        {"self signed certificate", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is self-signed, and no trusted authority vouches for it.")},
+        {"local issuer", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is issued by an authority this computer does not trust.")},
+        {"verify the first certificate", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is issued by an authority this computer does not trust.")},
+        {"has expired", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it has expired.")},
+        {"not yet valid", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it is not valid yet (check this computer's clock).")},
+        {"revoked", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it has been revoked.")},
+        {"subject name", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it was issued for another name than the one in the link.")},
+        {"does not match target host", QT_TRANSLATE_NOOP("TlsTrust", "The server's certificate is not trusted: it was issued for another name than the one in the link.")},
     };
     const QString lower = curlDetail.toLower();
     for (const Reason &reason : kReasons) {

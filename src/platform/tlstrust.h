@@ -12,7 +12,7 @@ namespace pelumbra::platform {
 // system's folder of authorities, so a private CA adds to the public ones.
 struct TlsTrust
 {
-    QString caFile; // empty: the system's bundle
+    QString caFile;      // empty: the system's bundle
     QString caDirectory; // empty: the system's folder
 
     // `explicitCaFile` (may be empty) over the variables of `environment`.

@@ -28,7 +28,8 @@ public:
     // Starts a program directly with an argument vector (never through a shell). The
     // completion runs later, on any thread, with an error text or none.
     virtual void launch(const QString &program, const QStringList &arguments,
-                        std::function<void(std::optional<QString> error)> completion) = 0;
+                        std::function<void(std::optional<QString> error)> completion)
+        = 0;
 
     // True when a file or folder exists at the path.
     virtual bool fileExists(const QString &path) = 0;

@@ -60,7 +60,7 @@ QString AddPanelModel::primarySymbol() const
 QString AddPanelModel::hintText() const
 {
     return translate("AddPanelModel", "Pelumbra downloads HTTP/HTTPS links. Magnet, ed2k, and .torrent links "
-                                 "are handed to a compatible client.");
+                                      "are handed to a compatible client.");
 }
 
 QString AddPanelModel::activeFilesText() const

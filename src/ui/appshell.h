@@ -10,7 +10,6 @@
 class QQmlEngine;
 class QJSEngine;
 
-
 namespace pelumbra {
 class DownloadManager;
 }

@@ -18,7 +18,7 @@ QString EmptyStateTexts::title() const
 QString EmptyStateTexts::message() const
 {
     return translate("EmptyStateTexts", "Add an HTTP/HTTPS file link, or hand magnet, ed2k, and torrent links to an "
-                                   "installed P2P client.");
+                                        "installed P2P client.");
 }
 
 } // namespace pelumbra::ui

@@ -94,14 +94,14 @@ QString LinkConverterView::copySymbol() const
 QString LinkConverterView::infoText() const
 {
     return translate("LinkConverterView", "Supports ed2k file links ↔ eD2k magnets, plus BTIH normalization for "
-                                      "BitTorrent magnets.");
+                                          "BitTorrent magnets.");
 }
 
 QString LinkConverterView::infoDetail() const
 {
     return translate("LinkConverterView", "eD2k and BitTorrent are different networks, so changing a link prefix "
-                                      "cannot convert between them. Turning a BT magnet into a .torrent file "
-                                      "requires fetching torrent metadata.");
+                                          "cannot convert between them. Turning a BT magnet into a .torrent file "
+                                          "requires fetching torrent metadata.");
 }
 
 QFont LinkConverterView::monospaceFont() const

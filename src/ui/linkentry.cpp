@@ -14,7 +14,7 @@ namespace pelumbra::ui {
 QString pasteHint()
 {
     return translate("AddPanelModel", "Paste an HTTP/HTTPS, magnet, or ed2k link, or add a .torrent file. "
-                                 "You can also copy a link first and choose “Paste & Download.”");
+                                      "You can also copy a link first and choose “Paste & Download.”");
 }
 
 namespace {

@@ -58,7 +58,7 @@ int sidebarCount(ListFilter filter, const QList<DownloadItem> &items)
     case ListFilter::InProgress:
         return count([](const DownloadItem &item) {
             return item.status == TransferStatus::Queued || item.status == TransferStatus::Checking
-                   || item.status == TransferStatus::Downloading;
+                || item.status == TransferStatus::Downloading;
         });
     case ListFilter::Completed:
         return count([](const DownloadItem &item) { return item.status == TransferStatus::Completed; });

@@ -14,7 +14,9 @@ namespace listfilter {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ListFilter)
 // The list filters of a main window, in the sidebar's order.
-enum class Filter { All, InProgress, Completed };
+enum class Filter { All,
+                    InProgress,
+                    Completed };
 Q_ENUM_NS(Filter)
 } // namespace listfilter
 

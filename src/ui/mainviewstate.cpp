@@ -151,8 +151,8 @@ QString MainViewState::pageTitle() const
 QString MainViewState::pageSubtitle() const
 {
     return m_selectedSection == kConverterSection
-               ? translate("MainWindow", "Recognize and convert common download links")
-               : translate("MainWindow", "Direct links · Multi-connection · Local queue");
+        ? translate("MainWindow", "Recognize and convert common download links")
+        : translate("MainWindow", "Direct links · Multi-connection · Local queue");
 }
 
 QString MainViewState::listTitle() const

@@ -11,8 +11,8 @@
 
 #include "manager/downloadmanager.h"
 #include "ui/confirmationstate.h"
-#include "ui/rowinputstate.h"
 #include "ui/listfilter.h"
+#include "ui/rowinputstate.h"
 
 namespace pelumbra::ui {
 

@@ -1,9 +1,9 @@
 #include "ui/oriskelsettingsview.h"
 
 #include "platform/language.h"
-#include "ui/rowinputstate.h"
 #include "ui/appsettings.h"
 #include "ui/oriskeltheme.h"
+#include "ui/rowinputstate.h"
 #include "ui/typography.h"
 
 #include <QFileInfo>
@@ -69,8 +69,8 @@ QString OriskelSettingsView::versionLine(const QString &version, const QString &
 QStringList OriskelSettingsView::sectionTitles() const
 {
     return {translate("OriskelSettingsView", "Appearance"), translate("OriskelSettingsView", "Connections & Speed"),
-            translate("OriskelSettingsView", "Behavior"),   translate("OriskelSettingsView", "P2P Links"),
-            translate("OriskelSettingsView", "Files"),      translate("OriskelSettingsView", "About")};
+            translate("OriskelSettingsView", "Behavior"), translate("OriskelSettingsView", "P2P Links"),
+            translate("OriskelSettingsView", "Files"), translate("OriskelSettingsView", "About")};
 }
 
 QString OriskelSettingsView::themeLabel() const

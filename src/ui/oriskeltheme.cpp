@@ -35,9 +35,9 @@ std::optional<OriskelTheme> themeFromRaw(const QString &raw)
 
 QString title(OriskelTheme theme, const QString &language)
 {
-    const bool english = language == QLatin1String("en")        ? true
-                         : language == QLatin1String("zh-Hans") ? false
-                                                                 : usesEnglishInterface();
+    const bool english = language == QLatin1String("en") ? true
+        : language == QLatin1String("zh-Hans")           ? false
+                                                         : usesEnglishInterface();
     switch (theme) {
     case OriskelTheme::System:
         return english ? QStringLiteral("System") : QStringLiteral("跟随系统");
@@ -100,9 +100,9 @@ std::optional<AdaptiveColor> paletteColor(const QString &name)
 
 QStringList paletteColorNames()
 {
-    return {QStringLiteral("ink"),        QStringLiteral("panel"), QStringLiteral("panelRaised"),
-            QStringLiteral("subtleLine"), QStringLiteral("aqua"),  QStringLiteral("sky"),
-            QStringLiteral("amber"),      QStringLiteral("red"),   QStringLiteral("primaryText"),
+    return {QStringLiteral("ink"), QStringLiteral("panel"), QStringLiteral("panelRaised"),
+            QStringLiteral("subtleLine"), QStringLiteral("aqua"), QStringLiteral("sky"),
+            QStringLiteral("amber"), QStringLiteral("red"), QStringLiteral("primaryText"),
             QStringLiteral("secondaryText"), QStringLiteral("tertiaryText")};
 }
 

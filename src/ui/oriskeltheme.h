@@ -11,7 +11,9 @@ namespace pelumbra::ui {
 inline constexpr const char *kThemeKey = "Oriskel.theme";
 
 // The stored appearance choice, in the order the settings picker lists it.
-enum class OriskelTheme { System, Light, Dark };
+enum class OriskelTheme { System,
+                          Light,
+                          Dark };
 
 QList<OriskelTheme> allThemes();
 QString rawValue(OriskelTheme theme);

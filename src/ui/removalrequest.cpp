@@ -32,12 +32,12 @@ RemovalQuestion removalQuestion(const QList<DownloadItem> &items, const QList<QU
                                .arg(unfinished.constFirst()->fileName);
     } else {
         question.title = countedText(count, "RemovalQuestion", "Delete %n Unfinished Downloads?",
-                       QT_TRANSLATE_N_NOOP("RemovalQuestion", "Delete %n Unfinished Downloads?"));
+                                     QT_TRANSLATE_N_NOOP("RemovalQuestion", "Delete %n Unfinished Downloads?"));
         question.message = countedText(count, "RemovalQuestion", "%n download is not finished.",
-                       QT_TRANSLATE_N_NOOP("RemovalQuestion", "%n downloads are not finished."))
-                           + QLatin1Char(' ')
-                           + translate("RemovalQuestion",
-                                       "Their downloaded data will be deleted and their links removed from the list.");
+                                       QT_TRANSLATE_N_NOOP("RemovalQuestion", "%n downloads are not finished."))
+            + QLatin1Char(' ')
+            + translate("RemovalQuestion",
+                        "Their downloaded data will be deleted and their links removed from the list.");
     }
     if (finished > 0)
         question.message += QLatin1Char(' ') + translate("RemovalQuestion", "Finished files stay on disk.");

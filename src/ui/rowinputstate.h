@@ -31,7 +31,9 @@ class RowInputState : public QObject
     Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
 
 public:
-    enum class Kind { None, SpeedLimit, Link };
+    enum class Kind { None,
+                      SpeedLimit,
+                      Link };
 
     explicit RowInputState(QObject *parent = nullptr) : QObject(parent) {}
     void setManager(DownloadManager *manager) { m_manager = manager; }

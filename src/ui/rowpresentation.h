@@ -40,7 +40,11 @@ bool showsRangeWarning(const DownloadItem &item);
 // circle's colour is drawn at `circleOpacity`.
 struct RowButton
 {
-    enum class Kind { Pause, Resume, Retry, Cancel, Remove };
+    enum class Kind { Pause,
+                      Resume,
+                      Retry,
+                      Cancel,
+                      Remove };
     Kind kind;
     QString symbol;
     int symbolSize;

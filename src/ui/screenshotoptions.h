@@ -18,9 +18,9 @@ struct ScreenshotOptions
     QString file;
     QString section = QStringLiteral("downloads");
     bool settings = false; // the settings window instead of a main window
-    QString theme;    // empty: as stored
-    QString language; // empty: as stored
-    QString focus;    // object name of the control that holds the keyboard focus; empty: none
+    QString theme;         // empty: as stored
+    QString language;      // empty: as stored
+    QString focus;         // object name of the control that holds the keyboard focus; empty: none
 };
 
 // None when the arguments do not ask for a picture; `error` says what is wrong with them.

@@ -4,7 +4,6 @@
 #include "platform/language.h"
 #include "ui/appsettings.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -52,9 +51,12 @@ SettingSlider::SettingSlider(Setting setting, DownloadManager *manager, QObject 
 SliderRange SettingSlider::range(Setting setting)
 {
     switch (setting) {
-    case Setting::ConnectionsPerFile: return {2, 16, 2};
-    case Setting::MinimumSegmentSize: return {1, 10, 1};
-    case Setting::FilesAtOnce: return {1, 4, 1};
+    case Setting::ConnectionsPerFile:
+        return {2, 16, 2};
+    case Setting::MinimumSegmentSize:
+        return {1, 10, 1};
+    case Setting::FilesAtOnce:
+        return {1, 4, 1};
     }
     return {1, 1, 1};
 }
@@ -76,9 +78,12 @@ QString SettingSlider::valueText(Setting setting, int value)
 QString SettingSlider::title() const
 {
     switch (m_setting) {
-    case Setting::ConnectionsPerFile: return translate("OriskelSettingsView", "Connections per file");
-    case Setting::MinimumSegmentSize: return translate("OriskelSettingsView", "Minimum size for segmented downloads");
-    case Setting::FilesAtOnce: return translate("OriskelSettingsView", "Files downloading at once");
+    case Setting::ConnectionsPerFile:
+        return translate("OriskelSettingsView", "Connections per file");
+    case Setting::MinimumSegmentSize:
+        return translate("OriskelSettingsView", "Minimum size for segmented downloads");
+    case Setting::FilesAtOnce:
+        return translate("OriskelSettingsView", "Files downloading at once");
     }
     return {};
 }
@@ -88,10 +93,10 @@ QString SettingSlider::caption() const
     switch (m_setting) {
     case Setting::ConnectionsPerFile:
         return translate("OriskelSettingsView", "Used when the server supports ranges; otherwise Pelumbra downloads "
-                                         "over one connection.");
+                                                "over one connection.");
     case Setting::MinimumSegmentSize:
         return translate("OriskelSettingsView", "A higher threshold avoids extra connections for small files. "
-                                         "Applies to new downloads.");
+                                                "Applies to new downloads.");
     case Setting::FilesAtOnce:
         return {};
     }
@@ -108,9 +113,12 @@ int SettingSlider::value() const
     if (!m_manager)
         return range(m_setting).from;
     switch (m_setting) {
-    case Setting::ConnectionsPerFile: return m_manager->connectionsPerFile();
-    case Setting::MinimumSegmentSize: return m_manager->minimumSegmentSizeMB();
-    case Setting::FilesAtOnce: return m_manager->maxConcurrentFiles();
+    case Setting::ConnectionsPerFile:
+        return m_manager->connectionsPerFile();
+    case Setting::MinimumSegmentSize:
+        return m_manager->minimumSegmentSizeMB();
+    case Setting::FilesAtOnce:
+        return m_manager->maxConcurrentFiles();
     }
     return 0;
 }
@@ -130,9 +138,15 @@ void SettingSlider::write(int value)
     if (!m_manager || value == this->value())
         return;
     switch (m_setting) {
-    case Setting::ConnectionsPerFile: m_manager->setConnectionCount(value); break;
-    case Setting::MinimumSegmentSize: m_manager->setMinimumSegmentSizeMB(value); break;
-    case Setting::FilesAtOnce: m_manager->setMaxConcurrentFiles(value); break;
+    case Setting::ConnectionsPerFile:
+        m_manager->setConnectionCount(value);
+        break;
+    case Setting::MinimumSegmentSize:
+        m_manager->setMinimumSegmentSizeMB(value);
+        break;
+    case Setting::FilesAtOnce:
+        m_manager->setMaxConcurrentFiles(value);
+        break;
     }
 }
 

@@ -41,7 +41,9 @@ class SettingSlider : public QObject
     Q_PROPERTY(int stepSize READ stepSize CONSTANT)
 
 public:
-    enum class Setting { ConnectionsPerFile, MinimumSegmentSize, FilesAtOnce };
+    enum class Setting { ConnectionsPerFile,
+                         MinimumSegmentSize,
+                         FilesAtOnce };
 
     SettingSlider(Setting setting, DownloadManager *manager, QObject *parent = nullptr);
 

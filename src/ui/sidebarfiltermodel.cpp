@@ -42,8 +42,7 @@ QVariant SidebarFilterModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SidebarFilterModel::roleNames() const
 {
-    return {{FilterRole, "filter"},     {TitleRole, "title"},       {SymbolRole, "symbol"},
-            {CountRole, "count"},       {SelectedRole, "selected"}, {AccessibleNameRole, "accessibleName"}};
+    return {{FilterRole, "filter"}, {TitleRole, "title"}, {SymbolRole, "symbol"}, {CountRole, "count"}, {SelectedRole, "selected"}, {AccessibleNameRole, "accessibleName"}};
 }
 
 void SidebarFilterModel::refresh()

@@ -17,7 +17,12 @@ class SidebarFilterModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { FilterRole = Qt::UserRole + 1, TitleRole, SymbolRole, CountRole, SelectedRole, AccessibleNameRole };
+    enum Role { FilterRole = Qt::UserRole + 1,
+                TitleRole,
+                SymbolRole,
+                CountRole,
+                SelectedRole,
+                AccessibleNameRole };
     Q_ENUM(Role)
 
     struct Entry

@@ -1,12 +1,12 @@
 #include "ui/transferlistmodel.h"
 
 #include "manager/downloadmanager.h"
+#include "platform/language.h"
 #include "ui/appsettings.h"
 #include "ui/formatting.h"
 #include "ui/rowmenu.h"
 #include "ui/rowpresentation.h"
 #include "ui/symbols.h"
-#include "platform/language.h"
 
 #include <QVariantMap>
 

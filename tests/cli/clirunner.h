@@ -29,7 +29,8 @@ struct CliResult
 class CliHome
 {
 public:
-    enum class Kind { Fresh, ThisProcess };
+    enum class Kind { Fresh,
+                      ThisProcess };
     explicit CliHome(Kind kind = Kind::Fresh);
 
     bool isValid() const { return !m_path.isEmpty(); }

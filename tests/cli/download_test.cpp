@@ -1,9 +1,9 @@
 // pelumbra-cli downloading for real: nginx and the scripted server on loopback, the command
 // in a home of its own.
 #include "clirunner.h"
-#include "support/filesizelimit.h"
 #include "model/listcodec.h"
 #include "model/transfererror.h"
+#include "support/filesizelimit.h"
 #include "support/nginxserver.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
@@ -78,7 +78,7 @@ TEST_F(CliDownload, DownloadsFromNginxByteIdenticalWithoutStoringItsOptions)
     ASSERT_TRUE(nginx.isRunning()) << nginx.errorText().toStdString();
 
     const CliResult outcome = run({QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("--output-dir"), downloads(),
-                                 nginx.url(QStringLiteral("/release.tar")).toString()});
+                                   nginx.url(QStringLiteral("/release.tar")).toString()});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(read(QDir(downloads()).filePath(QStringLiteral("release.tar"))) == content);
     EXPECT_TRUE(outcome.out.contains(QStringLiteral("Completed:"))) << outcome.out.toStdString();
@@ -309,9 +309,7 @@ TEST_F(CliDownload, AClosedStdoutNeverStopsTheDownload)
     // `head -c 0` leaves at once: every line the command writes meets a closed pipe.
     QProcess shell;
     shell.setProcessEnvironment(home.environment());
-    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" | head -c 0; exit ${PIPESTATUS[0]}"),
-                                          QStringLiteral(PELUMBRA_CLI_PATH), QStringLiteral("-d"), downloads(),
-                                          server.url("/piped.iso").toString()});
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" | head -c 0; exit ${PIPESTATUS[0]}"), QStringLiteral(PELUMBRA_CLI_PATH), QStringLiteral("-d"), downloads(), server.url("/piped.iso").toString()});
     const CliResult result = CliHome::finish(shell);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(read(downloads() + QStringLiteral("/piped.iso")) == file.content);
@@ -333,7 +331,7 @@ TEST_F(CliDownload, AKillDuringTheFinishNeitherDownloadsAgainNorLeavesAnUntracke
         QDir(downloads()).removeRecursively();
         home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(point));
         const CliResult killed = run({QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-d"), downloads(),
-                                    server.url("/disk.img").toString()});
+                                      server.url("/disk.img").toString()});
         home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString());
         EXPECT_EQ(killed.exitCode, -1) << "not killed at the finish";
 

@@ -20,8 +20,7 @@ const QString kMessage4 = QStringLiteral(
 const QString kMessage5 = QStringLiteral("No eD2k client was found. Install aMule, then add the link again.");
 const QString kMessage6 = QStringLiteral("Could not open aMule. Check that it is installed correctly.");
 const QString kMessage7 = QStringLiteral("Link sent to aMule. Track its progress in aMule.");
-const QString kUnsupported =
-    QStringLiteral("Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files.");
+const QString kUnsupported = QStringLiteral("Supported: HTTP/HTTPS links, magnet links, ed2k links, and .torrent files.");
 
 const QString kMagnet = QStringLiteral(
     "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=Debian%2012&tr=udp%3A%2F%2F127.0.0.1%3A6969");

@@ -2,9 +2,9 @@
 // server; and the failure messages map to them whatever the path or the number in them.
 #include "cli/exitstatus.h"
 #include "clirunner.h"
+#include "engine/checksum.h"
 #include "engine/partfile.h"
 #include "manager/filefault.h"
-#include "engine/checksum.h"
 #include "model/transfererror.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"

@@ -15,12 +15,13 @@ namespace pelumbra::test {
 namespace {
 
 // The command runs in this test process's own home, where the test bed writes the list.
-CliResult runCli(const QStringList& arguments)
+CliResult runCli(const QStringList &arguments)
 {
     return CliHome(CliHome::Kind::ThisProcess).run(arguments);
 }
 
-class ListCommand : public ManagerTestBed {
+class ListCommand : public ManagerTestBed
+{
 protected:
     void TearDown() override
     {
@@ -28,7 +29,7 @@ protected:
         ManagerTestBed::TearDown();
     }
 
-    static QString shortId(const DownloadItem& item) { return uuidText(item.id).left(8); }
+    static QString shortId(const DownloadItem &item) { return uuidText(item.id).left(8); }
     static QList<DownloadItem> readList() { return ListCodec::decode(readFile(listPath())).value_or(QList<DownloadItem>()); }
 };
 
@@ -36,7 +37,7 @@ TEST_F(ListCommand, PrintsTheRepairedListAndLeavesTheFileAlone)
 {
     DownloadItem running = record(TransferStatus::Downloading, QStringLiteral("running.iso"));
     running.totalBytes = 3000;
-    running.spans = { ByteSpan { 0, 0, 1499 }, ByteSpan { 1, 1500, 2999 } };
+    running.spans = {ByteSpan{0, 0, 1499}, ByteSpan{1, 1500, 2999}};
     writePart(running.id, 0, 1000);
     writePart(running.id, 1, 200);
     DownloadItem waiting = record(TransferStatus::Queued, QStringLiteral("waiting.zip"));
@@ -44,23 +45,24 @@ TEST_F(ListCommand, PrintsTheRepairedListAndLeavesTheFileAlone)
     done.totalBytes = 42;
     done.receivedBytes = 42;
     DownloadItem broken = record(TransferStatus::Failed, QStringLiteral("broken.bin"));
-    writeList({ running, waiting, done, broken });
+    writeList({running, waiting, done, broken});
     const QByteArray before = readFile(listPath());
 
-    const CliResult result = runCli({ QStringLiteral("--list") });
+    const CliResult result = runCli({QStringLiteral("--list")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
-    const struct {
-        const DownloadItem& item;
-        const char* label;
+    const struct
+    {
+        const DownloadItem &item;
+        const char *label;
         QString size;
         QString where;
     } expected[] = {
-        { running, "Paused", formatBytes(1200) + " / " + formatBytes(3000), running.sourceURL },
-        { waiting, "Queued", formatBytes(0) + " / ?", waiting.sourceURL },
-        { done, "Completed", formatBytes(42), QStringLiteral("/tmp/done.pdf") },
-        { broken, "Needs retry", formatBytes(0) + " / ?", broken.sourceURL },
+        {running, "Paused", formatBytes(1200) + " / " + formatBytes(3000), running.sourceURL},
+        {waiting, "Queued", formatBytes(0) + " / ?", waiting.sourceURL},
+        {done, "Completed", formatBytes(42), QStringLiteral("/tmp/done.pdf")},
+        {broken, "Needs retry", formatBytes(0) + " / ?", broken.sourceURL},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(lines[i].toStdString());
@@ -81,24 +83,24 @@ TEST_F(ListCommand, AutoResumeAndChineseLabels)
     platform::Preferences::setText(QString::fromLatin1(kLanguageKey), QStringLiteral("zh-Hans"));
     const DownloadItem checking = record(TransferStatus::Checking);
     const DownloadItem paused = record(TransferStatus::Paused);
-    writeList({ checking, paused });
+    writeList({checking, paused});
 
-    const CliResult result = runCli({ QStringLiteral("--list") });
+    const CliResult result = runCli({QStringLiteral("--list")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    for (const QString& line : lines)
+    for (const QString &line : lines)
         EXPECT_TRUE(line.contains(QString::fromUtf8("排队中"))) << line.toStdString();
 }
 
 TEST_F(ListCommand, CorruptListIsKeptAside)
 {
     writeFile(listPath(), "[{\"id\": 1");
-    const CliResult result = runCli({ QStringLiteral("--list") });
+    const CliResult result = runCli({QStringLiteral("--list")});
     EXPECT_EQ(result.exitCode, 1) << "an empty list that is not the stored one";
     EXPECT_EQ(result.out.trimmed(), QStringLiteral("No transfers."));
     const QStringList aside
-        = QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }, QDir::Files);
+        = QDir(dataFolder()).entryList({QStringLiteral("downloads.json.corrupt-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(result.err.contains(aside.first())) << "names where it was kept: " << result.err.toStdString();
     EXPECT_EQ(readFile(QDir(dataFolder()).filePath(aside.first())), QByteArray("[{\"id\": 1"));
@@ -112,7 +114,7 @@ TEST_F(ListCommand, RefusesWhileAnotherProcessHoldsTheDataFolder)
     QLockFile held(platform::InstanceLock::defaultPath());
     ASSERT_TRUE(held.tryLock(0));
 
-    const CliResult refused = runCli({ QStringLiteral("--list") });
+    const CliResult refused = runCli({QStringLiteral("--list")});
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(refused.err.contains(QString::number(QCoreApplication::applicationPid())))
@@ -121,10 +123,10 @@ TEST_F(ListCommand, RefusesWhileAnotherProcessHoldsTheDataFolder)
     EXPECT_EQ(readFile(listPath()), QByteArray("not json"));
 
     // Commands that do not touch the list still work.
-    EXPECT_EQ(runCli({ QStringLiteral("--help") }).exitCode, 0);
+    EXPECT_EQ(runCli({QStringLiteral("--help")}).exitCode, 0);
 
     held.unlock();
-    EXPECT_EQ(runCli({ QStringLiteral("--list") }).exitCode, 1) << "the list read at last, and set aside";
+    EXPECT_EQ(runCli({QStringLiteral("--list")}).exitCode, 1) << "the list read at last, and set aside";
 }
 
 TEST_F(ListCommand, JsonForScriptsWithoutPasswords)
@@ -135,13 +137,13 @@ TEST_F(ListCommand, JsonForScriptsWithoutPasswords)
     DownloadItem done = record(TransferStatus::Completed, QStringLiteral("done.pdf"));
     done.receivedBytes = 42;
     done.totalBytes = 42;
-    writeList({ secret, done });
+    writeList({secret, done});
 
-    const CliResult text = runCli({ QStringLiteral("--list") });
+    const CliResult text = runCli({QStringLiteral("--list")});
     EXPECT_FALSE(text.out.contains(QStringLiteral("hunter2"))) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("https://user@127.0.0.1:9/secret.iso"))) << text.out.toStdString();
 
-    const CliResult json = runCli({ QStringLiteral("--json"), QStringLiteral("--list") });
+    const CliResult json = runCli({QStringLiteral("--json"), QStringLiteral("--list")});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(array.size(), 2) << json.out.toStdString();
@@ -167,30 +169,31 @@ TEST_F(ListCommand, RemoveTakesUniqueIdPrefixesAndKeepsFinishedFiles)
     done.destinationFolder = folder;
     DownloadItem paused = record(TransferStatus::Paused, QStringLiteral("paused.iso"));
     paused.id = QUuid::fromString(QLatin1String("AB340000-0000-4000-8000-000000000002"));
-    paused.spans = { ByteSpan { 0, 0, 99 } };
+    paused.spans = {ByteSpan{0, 0, 99}};
     writePart(paused.id, 0, 50);
     const DownloadItem other = record(TransferStatus::Queued, QStringLiteral("other.zip"));
-    writeList({ done, paused, other });
+    writeList({done, paused, other});
     writeFile(folder + QStringLiteral("/done.pdf"), "pdf");
 
-    struct Case {
-        const char* question;
+    struct Case
+    {
+        const char *question;
         QStringList ids;
-        const char* message;
+        const char *message;
     };
     const Case refused[] = {
-        { "a prefix two ids share", { QStringLiteral("ab") }, "The id “ab” fits 2 transfers" },
-        { "an id nobody has", { QStringLiteral("ab12"), QStringLiteral("ffff") }, "No transfer has the id “ffff”" },
+        {"a prefix two ids share", {QStringLiteral("ab")}, "The id “ab” fits 2 transfers"},
+        {"an id nobody has", {QStringLiteral("ab12"), QStringLiteral("ffff")}, "No transfer has the id “ffff”"},
     };
-    for (const Case& c : refused) {
+    for (const Case &c : refused) {
         SCOPED_TRACE(c.question);
-        const CliResult result = runCli(QStringList { QStringLiteral("remove") } + c.ids);
+        const CliResult result = runCli(QStringList{QStringLiteral("remove")} + c.ids);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
         EXPECT_EQ(readList().size(), 3) << "nothing is removed when one id is wrong";
     }
 
-    const CliResult removed = runCli({ QStringLiteral("remove"), QStringLiteral("ab12"), QStringLiteral("AB34-0000") });
+    const CliResult removed = runCli({QStringLiteral("remove"), QStringLiteral("ab12"), QStringLiteral("AB34-0000")});
     EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
     EXPECT_EQ(removed.out, QStringLiteral("Removed AB120000 done.pdf\nRemoved AB340000 paused.iso\n"));
     ASSERT_EQ(readList().size(), 1);
@@ -207,29 +210,29 @@ TEST_F(ListCommand, ClearDropsCompletedAndFailedEntries)
     const DownloadItem failed = record(TransferStatus::Failed, QStringLiteral("failed.bin"));
     const DownloadItem paused = record(TransferStatus::Paused, QStringLiteral("paused.iso"));
     const DownloadItem queued = record(TransferStatus::Queued, QStringLiteral("queued.zip"));
-    for (const bool deleteFiles : { false, true }) {
+    for (const bool deleteFiles : {false, true}) {
         SCOPED_TRACE(deleteFiles ? "--delete-files" : "files kept");
-        writeList({ done, failed, paused, queued });
+        writeList({done, failed, paused, queued});
         writeFile(folder + QStringLiteral("/done.pdf"), "pdf");
-        QStringList arguments { QStringLiteral("clear") };
+        QStringList arguments{QStringLiteral("clear")};
         if (deleteFiles)
             arguments << QStringLiteral("--delete-files");
         const CliResult result = runCli(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         QList<QUuid> left;
-        for (const DownloadItem& item : readList())
+        for (const DownloadItem &item : readList())
             left.append(item.id);
-        EXPECT_EQ(left, (QList<QUuid> { paused.id, queued.id }));
+        EXPECT_EQ(left, (QList<QUuid>{paused.id, queued.id}));
         EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/done.pdf")), !deleteFiles);
     }
-    const CliResult nothing = runCli({ QStringLiteral("clear") });
+    const CliResult nothing = runCli({QStringLiteral("clear")});
     EXPECT_EQ(nothing.exitCode, 0);
     EXPECT_TRUE(nothing.out.startsWith(QStringLiteral("Nothing to clear"))) << nothing.out.toStdString();
 }
 
 TEST_F(ListCommand, RejectsExtraArguments)
 {
-    const CliResult result = runCli({ QStringLiteral("--list"), QStringLiteral("extra") });
+    const CliResult result = runCli({QStringLiteral("--list"), QStringLiteral("extra")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains(QStringLiteral("extra"))) << result.err.toStdString();
 }

@@ -68,8 +68,7 @@ TEST(Manual, BashCompletesOptionsCommandsAndIds)
     item.destinationFolder = home.downloads();
     item.status = TransferStatus::Paused;
     home.writeList({item});
-    home.setEnvironment(QStringLiteral("PATH"), QFileInfo(QStringLiteral(PELUMBRA_CLI_PATH)).absolutePath() + QLatin1Char(':')
-                                                    + home.environment().value(QStringLiteral("PATH")));
+    home.setEnvironment(QStringLiteral("PATH"), QFileInfo(QStringLiteral(PELUMBRA_CLI_PATH)).absolutePath() + QLatin1Char(':') + home.environment().value(QStringLiteral("PATH")));
 
     struct Case
     {

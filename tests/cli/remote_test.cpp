@@ -97,8 +97,7 @@ TEST_F(CliClient, ChoicesGoWithTheLinkButTheRunningProgramsFileCountStays)
     EXPECT_TRUE(refused.err.contains(QLatin1String("own settings"))) << refused.err.toStdString();
 
     const QString other = home.path(QStringLiteral("other"));
-    const ProgramHome::Run chosen = home.run(kCli, {QStringLiteral("-c3"), QStringLiteral("-d"), other, QStringLiteral("-o"),
-                                                    QStringLiteral("named.bin"), server.url("/quick.bin").toString()});
+    const ProgramHome::Run chosen = home.run(kCli, {QStringLiteral("-c3"), QStringLiteral("-d"), other, QStringLiteral("-o"), QStringLiteral("named.bin"), server.url("/quick.bin").toString()});
     EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
     EXPECT_EQ(QFile(QDir(other).filePath(QStringLiteral("named.bin"))).size(), 50'000);
     finish(owner);

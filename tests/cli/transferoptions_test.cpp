@@ -93,8 +93,7 @@ TEST_F(CliTransferOptions, DownloadsThroughASocksProxyWithItsPasswordAndNoProxyG
     link.setHost(QStringLiteral("localhost"));
 
     const QString proxyUrl = QStringLiteral("socks5h://ann:s3cret@127.0.0.1:%1").arg(proxy.port());
-    const CliResult through = download(link.toString(), {QStringLiteral("--proxy"), proxyUrl, QStringLiteral("-c"),
-                                                         QStringLiteral("2")});
+    const CliResult through = download(link.toString(), {QStringLiteral("--proxy"), proxyUrl, QStringLiteral("-c"), QStringLiteral("2")});
     EXPECT_EQ(through.exitCode, 0) << through.err.toStdString();
     EXPECT_TRUE(CliHome::readFile(downloaded(QStringLiteral("via.bin"))) == content);
     // The password was given for this run: neither the preferences nor the list keep it.
@@ -246,8 +245,7 @@ TEST_F(CliTransferOptions, ANewLinkKeepsTheDataOnlyForTheSameFile)
         SCOPED_TRACE(sameFile ? "the same file" : "another file");
         CliHome fresh;
         QProcess first;
-        fresh.start(first, {QStringLiteral("-d"), fresh.downloads(), QStringLiteral("--limit-rate"), QStringLiteral("200K"),
-                            server.url("/expired.bin").toString()});
+        fresh.start(first, {QStringLiteral("-d"), fresh.downloads(), QStringLiteral("--limit-rate"), QStringLiteral("200K"), server.url("/expired.bin").toString()});
         ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.bytesInPartFiles() >= 100'000; }, 20000));
         ::kill(pid_t(first.processId()), SIGINT);
         EXPECT_EQ(CliHome::finish(first).exitCode, 130);

@@ -19,7 +19,7 @@ TEST(LinkFields, Ed2kHashIs32HexDigits)
         {"0123456789abcdef0123456789abcdef0", false}, // 33
         {"0123456789abcdef0123456789abcdeg", false},
         {"0123456789abcdef0123456789abcde ", false},
-        {"０123456789abcdef0123456789abcdef", false},  // a full-width digit
+        {"０123456789abcdef0123456789abcdef", false}, // a full-width digit
         {"", false},
     };
     for (const auto &c : cases) {

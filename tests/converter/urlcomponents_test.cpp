@@ -19,11 +19,11 @@ TEST(UrlComponents, StrictParsing)
         {"a+b-c.d:", true},
         {"MAGNET:", true},
         {"", false},
-        {"magnet", false},        // no scheme
-        {":?xt=1", false},        // empty scheme
-        {"1x:y", false},          // a scheme begins with a letter
-        {"a_b:y", false},         // "_" may not stand in a scheme
-        {"path/a:b", false},      // the first ":" comes after a "/": no scheme
+        {"magnet", false},   // no scheme
+        {":?xt=1", false},   // empty scheme
+        {"1x:y", false},     // a scheme begins with a letter
+        {"a_b:y", false},    // "_" may not stand in a scheme
+        {"path/a:b", false}, // the first ":" comes after a "/": no scheme
         {"?a:b", false},
         {"magnet:?dn=a b", false},
         {"magnet:?dn=a\tb", false},

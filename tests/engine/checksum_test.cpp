@@ -19,17 +19,17 @@ struct ParseCase
 };
 
 const ParseCase kTexts[] = {
-    { "sha-256=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", true },
-    { "SHA256=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", true },
-    { "sha-1=da39a3ee5e6b4b0d3255bfef95601890afd80709", true },
-    { "md5=d41d8cd98f00b204e9800998ecf8427e", true },
-    { "sha-512=cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e", true },
-    { "sha-256=e3b0c442", false },
-    { "sha-1=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false },
-    { "sha-256=g3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false },
-    { "crc32=00000000", false },
-    { "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false },
-    { "", false },
+    {"sha-256=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", true},
+    {"SHA256=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", true},
+    {"sha-1=da39a3ee5e6b4b0d3255bfef95601890afd80709", true},
+    {"md5=d41d8cd98f00b204e9800998ecf8427e", true},
+    {"sha-512=cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e", true},
+    {"sha-256=e3b0c442", false},
+    {"sha-1=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},
+    {"sha-256=g3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},
+    {"crc32=00000000", false},
+    {"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},
+    {"", false},
 };
 
 TEST(Checksum, ReadsAlgorithmAndDigest)
@@ -63,7 +63,7 @@ protected:
 
     ExpectedChecksum expected(QCryptographicHash::Algorithm algorithm) const
     {
-        return { algorithm, QCryptographicHash::hash(m_content, algorithm) };
+        return {algorithm, QCryptographicHash::hash(m_content, algorithm)};
     }
 
     // Runs a check on its thread and waits for its end.
@@ -88,8 +88,8 @@ private:
 
 TEST_F(ChecksumCheckTest, EveryAlgorithmConfirmsTheRightFile)
 {
-    for (auto algorithm : { QCryptographicHash::Md5, QCryptographicHash::Sha1, QCryptographicHash::Sha256,
-             QCryptographicHash::Sha512 }) {
+    for (auto algorithm : {QCryptographicHash::Md5, QCryptographicHash::Sha1, QCryptographicHash::Sha256,
+                           QCryptographicHash::Sha512}) {
         SCOPED_TRACE(expected(algorithm).algorithmName().toStdString());
         QList<qint64> progress;
         const ChecksumOutcome outcome = run(expected(algorithm), &progress);
@@ -124,9 +124,10 @@ TEST_F(ChecksumCheckTest, AMissingFileIsNotConfirmed)
 
 TEST_F(ChecksumCheckTest, ACancelledCheckConfirmsNothing)
 {
-    std::atomic<bool> cancelled { false };
+    std::atomic<bool> cancelled{false};
     // Cancelled after the first block: the rest is never read.
-    const ChecksumOutcome outcome = ChecksumCheck::verify(path, expected(QCryptographicHash::Sha256),
+    const ChecksumOutcome outcome = ChecksumCheck::verify(
+        path, expected(QCryptographicHash::Sha256),
         [&](qint64 done, qint64) { cancelled.store(done > 0); }, cancelled);
     EXPECT_EQ(outcome.kind, ChecksumOutcome::Kind::Cancelled);
     EXPECT_FALSE(outcome.message.isEmpty());
@@ -134,7 +135,7 @@ TEST_F(ChecksumCheckTest, ACancelledCheckConfirmsNothing)
 
 TEST_F(ChecksumCheckTest, DestroyingARunningCheckCancelsAndWaits)
 {
-    std::atomic<int> finished { 0 };
+    std::atomic<int> finished{0};
     {
         ChecksumCheck check;
         check.start(path, expected(QCryptographicHash::Sha512), {}, [&](ChecksumOutcome) { ++finished; });

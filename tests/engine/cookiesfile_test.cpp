@@ -38,15 +38,15 @@ struct Case
 };
 
 const Case kCases[] = {
-    { "plain http at the domain: session, exact, http-only and empty-valued cookies",
-        "http://example.org/a.iso", "session=s1; exact=e1; login=secret; empty=" },
-    { "https adds the secure cookie", "https://example.org/a.iso", "session=s1; exact=e1; login=secret; tls=only; empty=" },
-    { "a subdomain gets only the cookies for subdomains", "http://dl.example.org/a.iso", "session=s1; login=secret" },
-    { "a look-alike host gets nothing", "http://badexample.org/", "" },
-    { "a longer matching path comes first", "http://example.org/files/x", "deep=first; session=s1; exact=e1; login=secret; empty=" },
-    { "a path prefix that is not a segment does not match", "http://example.org/filesystem", "session=s1; exact=e1; login=secret; empty=" },
-    { "the host name's letter case does not matter", "http://EXAMPLE.org/", "session=s1; exact=e1; login=secret; empty=" },
-    { "an address matches exactly", "http://127.0.0.1:8080/", "local=yes" },
+    {"plain http at the domain: session, exact, http-only and empty-valued cookies",
+     "http://example.org/a.iso", "session=s1; exact=e1; login=secret; empty="},
+    {"https adds the secure cookie", "https://example.org/a.iso", "session=s1; exact=e1; login=secret; tls=only; empty="},
+    {"a subdomain gets only the cookies for subdomains", "http://dl.example.org/a.iso", "session=s1; login=secret"},
+    {"a look-alike host gets nothing", "http://badexample.org/", ""},
+    {"a longer matching path comes first", "http://example.org/files/x", "deep=first; session=s1; exact=e1; login=secret; empty="},
+    {"a path prefix that is not a segment does not match", "http://example.org/filesystem", "session=s1; exact=e1; login=secret; empty="},
+    {"the host name's letter case does not matter", "http://EXAMPLE.org/", "session=s1; exact=e1; login=secret; empty="},
+    {"an address matches exactly", "http://127.0.0.1:8080/", "local=yes"},
 };
 
 TEST(CookiesFile, SendsTheCookiesAnAddressMatches)
@@ -64,7 +64,7 @@ TEST(CookiesFile, SkipsLinesThatAreNotCookies)
     // A bad expiry, too few fields, a value with a line break, an unknown flag.
     EXPECT_EQ(file.skippedLines(), 4);
     const auto login = std::find_if(file.cookies().begin(), file.cookies().end(),
-        [](const FileCookie &c) { return c.name == "login"; });
+                                    [](const FileCookie &c) { return c.name == "login"; });
     ASSERT_NE(login, file.cookies().end());
     EXPECT_TRUE(login->httpOnly);
     EXPECT_TRUE(login->includeSubdomains);

@@ -55,16 +55,16 @@ inline WorkerRun runWorker(const WorkerSetup &setup)
     auto progress = std::make_shared<std::atomic<qint64>>(0);
     auto calls = std::make_shared<std::atomic<int>>(0);
     SegmentWorker worker(*httpClient(), setup.url, setup.span, setup.totalBytes, setup.partPath, setup.useRange, setup.etag,
-        setup.lastModified, [progress, calls](qint64 bytes) {
-            *progress += bytes;
-            ++*calls;
-        });
+                         setup.lastModified, [progress, calls](qint64 bytes) {
+                             *progress += bytes;
+                             ++*calls;
+                         });
     worker.setInactivityTimeout(setup.inactivityTimeoutSeconds);
     auto promise = std::make_shared<std::promise<std::pair<std::optional<TransferFailure>, bool>>>();
     auto future = promise->get_future();
     const auto caller = std::this_thread::get_id();
     worker.run([promise, caller](std::optional<TransferFailure> failure) {
-        promise->set_value({ std::move(failure), std::this_thread::get_id() == caller });
+        promise->set_value({std::move(failure), std::this_thread::get_id() == caller});
     });
     WorkerRun run;
     if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {

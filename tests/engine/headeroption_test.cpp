@@ -15,21 +15,21 @@ struct Case
 };
 
 const Case kCases[] = {
-    { "Authorization: Bearer abc", "Authorization", "Bearer abc" },
-    { "X-Token:abc", "X-Token", "abc" },
-    { "Referer:  https://example.org/page  ", "Referer", "https://example.org/page" },
-    { "X-Empty:", "X-Empty", "" },
-    { "X-Colon: a:b", "X-Colon", "a:b" },
-    { "X-Utf8: café", "X-Utf8", "café" },
-    { "no colon", nullptr },
-    { ": value", nullptr },
-    { "Bad Name: v", nullptr },
-    { " X-Lead: v", nullptr },
-    { "X-Split: a\r\nX-Evil: 1", nullptr },
-    { "X-Nul: a\x01", nullptr },
-    { "Range: bytes=0-", nullptr },
-    { "if-range: \"e\"", nullptr },
-    { "Host: other.example", nullptr },
+    {"Authorization: Bearer abc", "Authorization", "Bearer abc"},
+    {"X-Token:abc", "X-Token", "abc"},
+    {"Referer:  https://example.org/page  ", "Referer", "https://example.org/page"},
+    {"X-Empty:", "X-Empty", ""},
+    {"X-Colon: a:b", "X-Colon", "a:b"},
+    {"X-Utf8: café", "X-Utf8", "café"},
+    {"no colon", nullptr},
+    {": value", nullptr},
+    {"Bad Name: v", nullptr},
+    {" X-Lead: v", nullptr},
+    {"X-Split: a\r\nX-Evil: 1", nullptr},
+    {"X-Nul: a\x01", nullptr},
+    {"Range: bytes=0-", nullptr},
+    {"if-range: \"e\"", nullptr},
+    {"Host: other.example", nullptr},
 };
 
 TEST(HeaderOption, AcceptsHeadersThatCannotBreakARequest)

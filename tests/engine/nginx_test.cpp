@@ -47,8 +47,8 @@ TEST(AgainstNginx, ProbesARealFileAndFetchesASpanWithItsETag)
     EXPECT_EQ(result->suggestedName, QStringLiteral("data.bin"));
 
     const QString partPath = root.path() + QStringLiteral("/parts/part-1.tmp");
-    WorkerSetup setup { url, ByteSpan { 1, 1'000'000, 1'999'999 }, result->totalBytes, partPath, true, result->etag,
-        result->lastModified };
+    WorkerSetup setup{url, ByteSpan{1, 1'000'000, 1'999'999}, result->totalBytes, partPath, true, result->etag,
+                      result->lastModified};
     WorkerRun run = runWorker(setup);
     EXPECT_FALSE(run.failure) << run.failure->message().toStdString();
     EXPECT_EQ(run.progressSum, 1'000'000);

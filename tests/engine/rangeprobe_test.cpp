@@ -58,45 +58,49 @@ struct Case
 const QByteArray kDate = "Wed, 21 Oct 2015 07:28:00 GMT";
 
 const Case kCases[] = {
-    { "ranges honoured", reply(206, { { "Content-Range", "bytes 0-0/10485760" } }, "x"), { 10485760, true } },
-    { "range ignored: the length of the whole file, body never read",
-        stalledBody(reply(200, {}, QByteArray(5000, 'a')), 5000), { 5000, false } },
-    { "range ignored without a length (chunked)",
-        withFraming(reply(200, {}, "abc"), ScriptedReply::Framing::Chunked), { std::nullopt, false } },
-    { "total not given: size unknown, no ranges", reply(206, { { "Content-Range", "bytes 0-0/*" } }, "x"),
-        { std::nullopt, false } },
-    { "more than asked still proves ranges", reply(206, { { "Content-Range", "bytes 0-1/100" } }, "xy"), { 100, true } },
-    { "the whole file as a 206 still proves ranges",
-        stalledBody(reply(206, { { "Content-Range", "bytes 0-99/100" } }, QByteArray(100, 'b')), 100), { 100, true } },
-    { "a range past the end proves nothing",
-        reply(206, { { "Content-Range", "bytes 0-100/100" } }, "x"), { 100, false } },
-    { "a range not from the first byte proves nothing",
-        reply(206, { { "Content-Range", "bytes 1-1/100" } }, "x"), { 100, false } },
-    { "compressed although asked not to: no size, no ranges",
-        reply(206, { { "Content-Range", "bytes 0-0/100" }, { "Content-Encoding", "gzip" } }, "x"),
-        { std::nullopt, false, {}, {}, {}, true } },
-    { "identity is no compression",
-        reply(206, { { "Content-Range", "bytes 0-0/100" }, { "Content-Encoding", "identity" } }, "x"), { 100, true } },
-    { "total of zero", reply(206, { { "Content-Range", "bytes 0-0/0" } }, "x"), { 0, false } },
-    { "empty file answered with 416", reply(416, { { "Content-Range", "bytes */0" } }), { 0, false } },
-    { "416 for a file that is not empty", reply(416, { { "Content-Range", "bytes */100" } }), { .rejectedStatus = 416 } },
-    { "header name in lower case", reply(206, { { "content-range", "bytes 0-0/42" } }, "x"), { 42, true } },
-    { "header name in upper case", reply(206, { { "CONTENT-RANGE", "bytes 0-0/42" } }, "x"), { 42, true } },
-    { "strong ETag kept verbatim with Last-Modified",
-        reply(206, { { "Content-Range", "bytes 0-0/9" }, { "ETag", "\"v1-abc\"" }, { "Last-Modified", kDate } }, "x"),
-        { 9, true, QStringLiteral("\"v1-abc\""), QString::fromLatin1(kDate) } },
-    { "weak ETag dropped", reply(206, { { "Content-Range", "bytes 0-0/9" }, { "ETag", "W/\"v1\"" } }, "x"), { 9, true } },
-    { "lower-case w/ is not the weak prefix",
-        reply(206, { { "Content-Range", "bytes 0-0/9" }, { "ETag", "w/\"v1\"" } }, "x"),
-        { 9, true, QStringLiteral("w/\"v1\"") } },
-    { "unparsable Content-Range", reply(206, { { "Content-Range", "bytes zero-0/9" } }, "x"), { 9, false } },
-    { "204 with a length of 0", reply(204, { { "Content-Length", "0" } }), { 0, false } },
-    { "not found", reply(404, {}, "missing"), { .rejectedStatus = 404 } },
-    { "server error", reply(503, {}), { .rejectedStatus = 503 } },
-    { "busy, come back in 7 s", reply(503, { { "Retry-After", "7" } }), { .rejectedStatus = 503, .retryAfterSeconds = 7 } },
-    { "too many, come back at a date long past", reply(429, { { "Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT" } }),
-        { .rejectedStatus = 429, .retryAfterSeconds = 0 } },
-    { "an unreadable Retry-After is ignored", reply(503, { { "Retry-After", "soon" } }), { .rejectedStatus = 503 } },
+    {"ranges honoured", reply(206, {{"Content-Range", "bytes 0-0/10485760"}}, "x"), {10485760, true}},
+    {"range ignored: the length of the whole file, body never read",
+     stalledBody(reply(200, {}, QByteArray(5000, 'a')), 5000),
+     {5000, false}},
+    {"range ignored without a length (chunked)",
+     withFraming(reply(200, {}, "abc"), ScriptedReply::Framing::Chunked),
+     {std::nullopt, false}},
+    {"total not given: size unknown, no ranges", reply(206, {{"Content-Range", "bytes 0-0/*"}}, "x"), {std::nullopt, false}},
+    {"more than asked still proves ranges", reply(206, {{"Content-Range", "bytes 0-1/100"}}, "xy"), {100, true}},
+    {"the whole file as a 206 still proves ranges",
+     stalledBody(reply(206, {{"Content-Range", "bytes 0-99/100"}}, QByteArray(100, 'b')), 100),
+     {100, true}},
+    {"a range past the end proves nothing",
+     reply(206, {{"Content-Range", "bytes 0-100/100"}}, "x"),
+     {100, false}},
+    {"a range not from the first byte proves nothing",
+     reply(206, {{"Content-Range", "bytes 1-1/100"}}, "x"),
+     {100, false}},
+    {"compressed although asked not to: no size, no ranges",
+     reply(206, {{"Content-Range", "bytes 0-0/100"}, {"Content-Encoding", "gzip"}}, "x"),
+     {std::nullopt, false, {}, {}, {}, true}},
+    {"identity is no compression",
+     reply(206, {{"Content-Range", "bytes 0-0/100"}, {"Content-Encoding", "identity"}}, "x"),
+     {100, true}},
+    {"total of zero", reply(206, {{"Content-Range", "bytes 0-0/0"}}, "x"), {0, false}},
+    {"empty file answered with 416", reply(416, {{"Content-Range", "bytes */0"}}), {0, false}},
+    {"416 for a file that is not empty", reply(416, {{"Content-Range", "bytes */100"}}), {.rejectedStatus = 416}},
+    {"header name in lower case", reply(206, {{"content-range", "bytes 0-0/42"}}, "x"), {42, true}},
+    {"header name in upper case", reply(206, {{"CONTENT-RANGE", "bytes 0-0/42"}}, "x"), {42, true}},
+    {"strong ETag kept verbatim with Last-Modified",
+     reply(206, {{"Content-Range", "bytes 0-0/9"}, {"ETag", "\"v1-abc\""}, {"Last-Modified", kDate}}, "x"),
+     {9, true, QStringLiteral("\"v1-abc\""), QString::fromLatin1(kDate)}},
+    {"weak ETag dropped", reply(206, {{"Content-Range", "bytes 0-0/9"}, {"ETag", "W/\"v1\""}}, "x"), {9, true}},
+    {"lower-case w/ is not the weak prefix",
+     reply(206, {{"Content-Range", "bytes 0-0/9"}, {"ETag", "w/\"v1\""}}, "x"),
+     {9, true, QStringLiteral("w/\"v1\"")}},
+    {"unparsable Content-Range", reply(206, {{"Content-Range", "bytes zero-0/9"}}, "x"), {9, false}},
+    {"204 with a length of 0", reply(204, {{"Content-Length", "0"}}), {0, false}},
+    {"not found", reply(404, {}, "missing"), {.rejectedStatus = 404}},
+    {"server error", reply(503, {}), {.rejectedStatus = 503}},
+    {"busy, come back in 7 s", reply(503, {{"Retry-After", "7"}}), {.rejectedStatus = 503, .retryAfterSeconds = 7}},
+    {"too many, come back at a date long past", reply(429, {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}), {.rejectedStatus = 429, .retryAfterSeconds = 0}},
+    {"an unreadable Retry-After is ignored", reply(503, {{"Retry-After", "soon"}}), {.rejectedStatus = 503}},
 };
 
 class RangeProbeTest : public ::testing::Test
@@ -130,7 +134,7 @@ TEST_F(RangeProbeTest, JudgesEachAnswerFromItsHeaders)
 
 TEST_F(RangeProbeTest, AsksForTheFirstByteUncompressed)
 {
-    server.serve("/file.bin", { QByteArray(100, 'z') });
+    server.serve("/file.bin", {QByteArray(100, 'z')});
     const ProbeOutcome outcome = probeOnce(server.url("/file.bin"));
     ASSERT_TRUE(std::holds_alternative<ProbeResult>(outcome));
     ASSERT_EQ(server.requestCount(), 1);
@@ -143,11 +147,11 @@ TEST_F(RangeProbeTest, AsksForTheFirstByteUncompressed)
 
 TEST_F(RangeProbeTest, FollowsRedirectsAndNamesTheFileAfterTheFinalResponse)
 {
-    server.serve("/files/annual%20report.pdf", { QByteArray(2000, 'p') });
-    server.serve("/named", { QByteArray(10, 'n'), true, {}, {}, "attachment; filename*=UTF-8''%E6%8A%A5%E5%91%8A.pdf" });
+    server.serve("/files/annual%20report.pdf", {QByteArray(2000, 'p')});
+    server.serve("/named", {QByteArray(10, 'n'), true, {}, {}, "attachment; filename*=UTF-8''%E6%8A%A5%E5%91%8A.pdf"});
     server.setHook([](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
         if (request.target == "/download?id=7")
-            return reply(302, { { "Location", "/files/annual%20report.pdf" } }, "moved");
+            return reply(302, {{"Location", "/files/annual%20report.pdf"}}, "moved");
         return std::nullopt;
     });
 
@@ -167,7 +171,7 @@ TEST_F(RangeProbeTest, FollowsRedirectsAndNamesTheFileAfterTheFinalResponse)
 
 TEST_F(RangeProbeTest, RefusesRedirectsToOtherSchemes)
 {
-    server.setHook([](const ReceivedRequest &) { return reply(302, { { "Location", "file:///etc/passwd" } }); });
+    server.setHook([](const ReceivedRequest &) { return reply(302, {{"Location", "file:///etc/passwd"}}); });
     const ProbeOutcome outcome = probeOnce(server.url("/x"));
     const auto *failure = std::get_if<TransferFailure>(&outcome);
     ASSERT_NE(failure, nullptr);
@@ -181,7 +185,7 @@ TEST(RangeProbeNetwork, UnreachableHostGivesThePlatformsText)
 {
     // A loopback port nobody listens on.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;

@@ -18,23 +18,23 @@ struct RateCase
 };
 
 const RateCase kRates[] = {
-    { "1000", 1000 },
-    { "512K", 512 * 1024 },
-    { "512k", 512 * 1024 },
-    { "2M", 2 * 1024 * 1024 },
-    { "1.5m", 1572864 },
-    { "1G", 1024LL * 1024 * 1024 },
-    { " 64K ", 64 * 1024 },
-    { "0", 0 },
-    { "0.0001K", 1 }, // rounds to nothing, yet stays a limit
-    { "", -1 },
-    { "K", -1 },
-    { "-5K", -1 },
-    { "5KB", -1 },
-    { "5 K", -1 },
-    { "1e3", -1 },
-    { "abc", -1 },
-    { "99999999999999G", -1 },
+    {"1000", 1000},
+    {"512K", 512 * 1024},
+    {"512k", 512 * 1024},
+    {"2M", 2 * 1024 * 1024},
+    {"1.5m", 1572864},
+    {"1G", 1024LL * 1024 * 1024},
+    {" 64K ", 64 * 1024},
+    {"0", 0},
+    {"0.0001K", 1}, // rounds to nothing, yet stays a limit
+    {"", -1},
+    {"K", -1},
+    {"-5K", -1},
+    {"5KB", -1},
+    {"5 K", -1},
+    {"1e3", -1},
+    {"abc", -1},
+    {"99999999999999G", -1},
 };
 
 TEST(TransferRate, ReadsWhatWgetAndCurlRead)
@@ -66,19 +66,15 @@ struct PlanCase
 };
 
 const PlanCase kPlans[] = {
-    { "no limits: every connection unlimited", 0, { { kA, 0, 2 } }, { { kA, { 0, 0 } } } },
-    { "a transfer's limit is split across its connections", 0, { { kA, 1000, 4 } }, { { kA, { 250, 250, 250, 250 } } } },
-    { "an uneven split differs by one byte and adds up", 0, { { kA, 10, 3 } }, { { kA, { 4, 3, 3 } } } },
-    { "a limit below the connection count never gives an unlimited 0", 0, { { kA, 2, 4 } }, { { kA, { 1, 1, 1, 1 } } } },
-    { "the global limit is shared equally across transfers", 900, { { kA, 0, 1 }, { kB, 0, 2 }, { kC, 0, 3 } },
-        { { kA, { 300 } }, { kB, { 150, 150 } }, { kC, { 100, 100, 100 } } } },
-    { "a transfer limited below its share leaves the rest to the others", 1000, { { kA, 100, 1 }, { kB, 0, 1 }, { kC, 0, 1 } },
-        { { kA, { 100 } }, { kB, { 450 } }, { kC, { 450 } } } },
-    { "a transfer limited above its share gets only the share", 1000, { { kA, 5000, 1 }, { kB, 0, 1 } },
-        { { kA, { 500 } }, { kB, { 500 } } } },
-    { "transfers without live connections take no share", 1000, { { kA, 0, 0 }, { kB, 0, 2 } }, { { kB, { 500, 500 } } } },
-    { "a global limit with a lower own limit everywhere: own limits hold", 1000, { { kA, 100, 2 }, { kB, 200, 1 } },
-        { { kA, { 50, 50 } }, { kB, { 200 } } } },
+    {"no limits: every connection unlimited", 0, {{kA, 0, 2}}, {{kA, {0, 0}}}},
+    {"a transfer's limit is split across its connections", 0, {{kA, 1000, 4}}, {{kA, {250, 250, 250, 250}}}},
+    {"an uneven split differs by one byte and adds up", 0, {{kA, 10, 3}}, {{kA, {4, 3, 3}}}},
+    {"a limit below the connection count never gives an unlimited 0", 0, {{kA, 2, 4}}, {{kA, {1, 1, 1, 1}}}},
+    {"the global limit is shared equally across transfers", 900, {{kA, 0, 1}, {kB, 0, 2}, {kC, 0, 3}}, {{kA, {300}}, {kB, {150, 150}}, {kC, {100, 100, 100}}}},
+    {"a transfer limited below its share leaves the rest to the others", 1000, {{kA, 100, 1}, {kB, 0, 1}, {kC, 0, 1}}, {{kA, {100}}, {kB, {450}}, {kC, {450}}}},
+    {"a transfer limited above its share gets only the share", 1000, {{kA, 5000, 1}, {kB, 0, 1}}, {{kA, {500}}, {kB, {500}}}},
+    {"transfers without live connections take no share", 1000, {{kA, 0, 0}, {kB, 0, 2}}, {{kB, {500, 500}}}},
+    {"a global limit with a lower own limit everywhere: own limits hold", 1000, {{kA, 100, 2}, {kB, 200, 1}}, {{kA, {50, 50}}, {kB, {200}}}},
 };
 
 TEST(RateLimitPlanner, SharesLimitsAcrossTransfersAndConnections)
@@ -91,23 +87,23 @@ TEST(RateLimitPlanner, SharesLimitsAcrossTransfersAndConnections)
 
 TEST(RateLimitPlanner, RebalancesAsConnectionsComeAndGo)
 {
-    QList<TransferDemand> live { { kA, 0, 2 }, { kB, 0, 2 } };
+    QList<TransferDemand> live{{kA, 0, 2}, {kB, 0, 2}};
     const qint64 global = 4000;
-    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64> { 1000, 1000 }));
+    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64>{1000, 1000}));
     live[1].connections = 0; // B's connections finished: A gets the whole limit
-    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64> { 2000, 2000 }));
+    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64>{2000, 2000}));
     live[0].connections = 3; // A opened another connection
-    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64> { 1334, 1333, 1333 }));
+    EXPECT_EQ(plan(global, live).value(kA), (QList<qint64>{1334, 1333, 1333}));
 }
 
 TEST(RateLimitPlanner, TheSharesNeverExceedTheGlobalLimit)
 {
-    for (qint64 global : { 1LL, 7LL, 1000LL, 1000003LL }) {
+    for (qint64 global : {1LL, 7LL, 1000LL, 1000003LL}) {
         for (int transfers = 1; transfers <= 5; ++transfers) {
             SCOPED_TRACE(QStringLiteral("global %1, %2 transfers").arg(global).arg(transfers).toStdString());
             QList<TransferDemand> demands;
             for (int i = 0; i < transfers; ++i)
-                demands.append({ QUuid::createUuid(), i % 2 ? 0 : global / 3, i + 1 });
+                demands.append({QUuid::createUuid(), i % 2 ? 0 : global / 3, i + 1});
             const QHash<QUuid, qint64> shares = transferShares(global, demands);
             qint64 total = 0;
             for (const qint64 share : shares)

@@ -22,19 +22,19 @@ struct Case
 };
 
 const Case kCases[] = {
-    { "same size and ETag: kept", { 1000, kTag, std::nullopt, 500 }, { 1000, true, kTag }, true },
-    { "same size and date: kept", { 1000, std::nullopt, kDate, 500 }, { 1000, true, std::nullopt, kDate }, true },
-    { "same size, both validators agree: kept", { 1000, kTag, kDate, 500 }, { 1000, true, kTag, kDate }, true },
-    { "no validators anywhere, same size: kept as the resume check keeps it", { 1000, {}, {}, 500 }, { 1000, true }, true },
-    { "nothing received yet: nothing to lose", { 1000, kTag, {}, 0 }, { 2000, false }, true },
-    { "another size: restart", { 1000, kTag, {}, 500 }, { 1001, true, kTag }, false },
-    { "unknown new size: restart", { 1000, kTag, {}, 500 }, { std::nullopt, true, kTag }, false },
-    { "unknown old size: restart", { std::nullopt, {}, {}, 500 }, { 1000, true }, false },
-    { "no ranges at the new address: restart", { 1000, kTag, {}, 500 }, { 1000, false, kTag }, false },
-    { "another ETag: restart", { 1000, kTag, {}, 500 }, { 1000, true, kOtherTag }, false },
-    { "same ETag but another date: restart", { 1000, kTag, kDate, 500 }, { 1000, true, kTag, kOtherDate }, false },
-    { "old validators, none at the new address: restart", { 1000, kTag, kDate, 500 }, { 1000, true }, false },
-    { "old ETag, new date only: nothing comparable, restart", { 1000, kTag, {}, 500 }, { 1000, true, {}, kDate }, false },
+    {"same size and ETag: kept", {1000, kTag, std::nullopt, 500}, {1000, true, kTag}, true},
+    {"same size and date: kept", {1000, std::nullopt, kDate, 500}, {1000, true, std::nullopt, kDate}, true},
+    {"same size, both validators agree: kept", {1000, kTag, kDate, 500}, {1000, true, kTag, kDate}, true},
+    {"no validators anywhere, same size: kept as the resume check keeps it", {1000, {}, {}, 500}, {1000, true}, true},
+    {"nothing received yet: nothing to lose", {1000, kTag, {}, 0}, {2000, false}, true},
+    {"another size: restart", {1000, kTag, {}, 500}, {1001, true, kTag}, false},
+    {"unknown new size: restart", {1000, kTag, {}, 500}, {std::nullopt, true, kTag}, false},
+    {"unknown old size: restart", {std::nullopt, {}, {}, 500}, {1000, true}, false},
+    {"no ranges at the new address: restart", {1000, kTag, {}, 500}, {1000, false, kTag}, false},
+    {"another ETag: restart", {1000, kTag, {}, 500}, {1000, true, kOtherTag}, false},
+    {"same ETag but another date: restart", {1000, kTag, kDate, 500}, {1000, true, kTag, kOtherDate}, false},
+    {"old validators, none at the new address: restart", {1000, kTag, kDate, 500}, {1000, true}, false},
+    {"old ETag, new date only: nothing comparable, restart", {1000, kTag, {}, 500}, {1000, true, {}, kDate}, false},
 };
 
 TEST(RelinkCheck, KeepsDataOnlyForTheSameFile)

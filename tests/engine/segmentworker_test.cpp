@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        server.serve("/file.bin", { content, true, kEtag, kDate });
+        server.serve("/file.bin", {content, true, kEtag, kDate});
     }
 
     QString partPath(int index = 0) const { return folder.path() + QStringLiteral("/parts/part-%1.tmp").arg(index); }
@@ -59,12 +59,12 @@ protected:
     // The first million bytes as one ranged span, with the file's ETag.
     WorkerSetup spanSetup() const
     {
-        return { server.url("/file.bin"), ByteSpan { 0, 0, 999'999 }, kFileSize, partPath(), true,
-            QString::fromLatin1(kEtag), QString::fromLatin1(kDate) };
+        return {server.url("/file.bin"), ByteSpan{0, 0, 999'999}, kFileSize, partPath(), true,
+                QString::fromLatin1(kEtag), QString::fromLatin1(kDate)};
     }
 
     const QByteArray content = pattern(kFileSize);
-    QTemporaryDir folder { temporaryHome() + QStringLiteral("/worker-XXXXXX") };
+    QTemporaryDir folder{temporaryHome() + QStringLiteral("/worker-XXXXXX")};
     ScriptedServer server;
 };
 
@@ -94,16 +94,16 @@ TEST_F(SegmentWorkerTest, IfRangeCarriesTheETagElseLastModifiedElseNothing)
         std::optional<QByteArray> ifRange;
     };
     const Case cases[] = {
-        { "both validators", QString::fromLatin1(kEtag), QString::fromLatin1(kDate), kEtag },
-        { "ETag only", QString::fromLatin1(kEtag), std::nullopt, kEtag },
-        { "Last-Modified only", std::nullopt, QString::fromLatin1(kDate), kDate },
-        { "no validator", std::nullopt, std::nullopt, std::nullopt },
+        {"both validators", QString::fromLatin1(kEtag), QString::fromLatin1(kDate), kEtag},
+        {"ETag only", QString::fromLatin1(kEtag), std::nullopt, kEtag},
+        {"Last-Modified only", std::nullopt, QString::fromLatin1(kDate), kDate},
+        {"no validator", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.question);
         QFile::remove(partPath());
         WorkerSetup setup = spanSetup();
-        setup.span = { 0, 1000, 1999 };
+        setup.span = {0, 1000, 1999};
         setup.etag = c.etag;
         setup.lastModified = c.lastModified;
         runWorker(setup);
@@ -144,7 +144,7 @@ TEST_F(SegmentWorkerTest, WithoutRangesThePartFileStartsOverFromTheFirstByte)
     writePart(QByteArray(12'345, 'x'));
     WorkerSetup setup = spanSetup();
     setup.useRange = false;
-    setup.span = { 0, 0, std::nullopt };
+    setup.span = {0, 0, std::nullopt};
     const WorkerRun run = runWorker(setup);
     EXPECT_FALSE(run.failure);
     EXPECT_EQ(server.lastRequest().header("Range"), std::nullopt);
@@ -157,7 +157,7 @@ TEST_F(SegmentWorkerTest, ResumeOverBytesTheServerNoLongerHasEmptiesThePartAndAp
 {
     // The same validators, other bytes in the last 64 KiB before the resume point: a file
     // rebuilt behind an unchanged ETag. One differing byte is enough.
-    for (const qint64 changedAt : { qint64(299'999), qint64(234'464) }) {
+    for (const qint64 changedAt : {qint64(299'999), qint64(234'464)}) {
         SCOPED_TRACE(changedAt);
         QByteArray onDisk = content.left(300'000);
         onDisk[changedAt] = char(onDisk[changedAt] ^ 0x01);
@@ -174,7 +174,7 @@ TEST_F(SegmentWorkerTest, OpenEndedSpanAsksUpToTheLastByteOfTheFile)
 {
     writePart(content.mid(1'000'000, 50'000), 1);
     WorkerSetup setup = spanSetup();
-    setup.span = { 1, 1'000'000, std::nullopt };
+    setup.span = {1, 1'000'000, std::nullopt};
     setup.partPath = partPath(1);
     const WorkerRun run = runWorker(setup);
     EXPECT_FALSE(run.failure);
@@ -194,16 +194,16 @@ TEST_F(SegmentWorkerTest, AnswersThatDoNotMatchTheRequestWriteNothing)
         return [value](ScriptedReply &r) { r.setHeader("Content-Range", value); };
     };
     const Case cases[] = {
-        { "whole file instead of the range", [](ScriptedReply &r) { r.status = 200; r.removeHeader("Content-Range"); },
-            TransferError::serverChanged() },
-        { "range starts elsewhere", contentRange("bytes 400000-999999/1200000"), TransferError::invalidContentRange() },
-        { "range ends elsewhere", contentRange("bytes 300000-999998/1200000"), TransferError::invalidContentRange() },
-        { "total not given", contentRange("bytes 300000-999999/*"), TransferError::invalidContentRange() },
-        { "another total", contentRange("bytes 300000-999999/1200001"), TransferError::invalidContentRange() },
-        { "no Content-Range", [](ScriptedReply &r) { r.removeHeader("Content-Range"); },
-            TransferError::invalidContentRange() },
-        { "not found", [](ScriptedReply &r) { r.status = 404; }, TransferError::rejectedStatus(404) },
-        { "not satisfiable", [](ScriptedReply &r) { r.status = 416; }, TransferError::rejectedStatus(416) },
+        {"whole file instead of the range", [](ScriptedReply &r) { r.status = 200; r.removeHeader("Content-Range"); },
+         TransferError::serverChanged()},
+        {"range starts elsewhere", contentRange("bytes 400000-999999/1200000"), TransferError::invalidContentRange()},
+        {"range ends elsewhere", contentRange("bytes 300000-999998/1200000"), TransferError::invalidContentRange()},
+        {"total not given", contentRange("bytes 300000-999999/*"), TransferError::invalidContentRange()},
+        {"another total", contentRange("bytes 300000-999999/1200001"), TransferError::invalidContentRange()},
+        {"no Content-Range", [](ScriptedReply &r) { r.removeHeader("Content-Range"); },
+         TransferError::invalidContentRange()},
+        {"not found", [](ScriptedReply &r) { r.status = 404; }, TransferError::rejectedStatus(404)},
+        {"not satisfiable", [](ScriptedReply &r) { r.status = 416; }, TransferError::rejectedStatus(416)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.question);
@@ -247,9 +247,9 @@ TEST_F(SegmentWorkerTest, BodyShortOrLongIsIncompleteAndTheNextRunRepairsIt)
         const char *nextRange; // none: no request at all
     };
     const Case cases[] = {
-        { "ten bytes short", -10, 999'990, "bytes=934454-999999" },
+        {"ten bytes short", -10, 999'990, "bytes=934454-999999"},
         // The surplus is cut off: the span is complete on disk without another request.
-        { "five bytes of surplus", 5, 1'000'005, nullptr },
+        {"five bytes of surplus", 5, 1'000'005, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.question);
@@ -305,8 +305,8 @@ TEST_F(SegmentWorkerTest, CancellingAStalledRequestEndsItAtOnce)
     });
     std::promise<std::optional<TransferFailure>> promise;
     auto future = promise.get_future();
-    SegmentWorker worker(*httpClient(), server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
-        std::nullopt, [](qint64) {});
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), {0, 0, 999'999}, kFileSize, partPath(), true, std::nullopt,
+                         std::nullopt, [](qint64) {});
     worker.run([&](std::optional<TransferFailure> failure) { promise.set_value(std::move(failure)); });
     ASSERT_TRUE(server.waitForRequests(1));
 
@@ -323,8 +323,8 @@ TEST_F(SegmentWorkerTest, CancellingAStalledRequestEndsItAtOnce)
 
 TEST_F(SegmentWorkerTest, CancelBeforeRunStopsItWithoutTouchingAnything)
 {
-    SegmentWorker worker(*httpClient(), server.url("/file.bin"), { 0, 0, 999'999 }, kFileSize, partPath(), true, std::nullopt,
-        std::nullopt, [](qint64) {});
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), {0, 0, 999'999}, kFileSize, partPath(), true, std::nullopt,
+                         std::nullopt, [](qint64) {});
     worker.cancel();
     std::optional<std::optional<TransferFailure>> outcome;
     worker.run([&](std::optional<TransferFailure> failure) { outcome = std::move(failure); });

@@ -31,8 +31,7 @@ TEST(SiteRequest, KeptInTheListAndOldListsStillRead)
 
 TEST(SiteRequest, HeaderFieldsOnlyForPresentValuesOnOneLine)
 {
-    const platform::HttpHeaders headers =
-        siteHeaders({QStringLiteral("https://example.org/page"), QString(), QStringLiteral("a=1\r\nX-Injected: 1")});
+    const platform::HttpHeaders headers = siteHeaders({QStringLiteral("https://example.org/page"), QString(), QStringLiteral("a=1\r\nX-Injected: 1")});
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers.first().first, QByteArray("Referer"));
     EXPECT_TRUE(isHeaderValue(QStringLiteral("a=1;\tb=2")));

@@ -57,7 +57,8 @@ TEST(EngineAddress, PathOfTheLongestLengthWorksAndOneByteMoreIsRefused)
         connection->send(message(QStringLiteral("owner")));
     });
     ASSERT_TRUE(server.listen(*longest)) << server.error().toStdString();
-    struct stat status {};
+    struct stat status
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(*longest).constData(), &status), 0);
     EXPECT_TRUE(S_ISSOCK(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0600u); // this user only

@@ -83,8 +83,7 @@ TEST_F(EngineServiceTest, GreetingNamesTheOwnerProgram)
 TEST_F(EngineServiceTest, AddedLinksReachTheManagerAndEachGetsItsOutcome)
 {
     QSignalSpy raised(service.get(), &EngineService::raiseRequested);
-    const QJsonObject answer =
-        ask(connected(), addRequest({QString::fromLatin1(kClosedPort) + QStringLiteral("/a.iso"), QStringLiteral("gopher://x/")}, true));
+    const QJsonObject answer = ask(connected(), addRequest({QString::fromLatin1(kClosedPort) + QStringLiteral("/a.iso"), QStringLiteral("gopher://x/")}, true));
     ASSERT_EQ(answer.value(QStringLiteral("type")).toString(), QStringLiteral("added"));
     const QJsonArray results = answer.value(QStringLiteral("results")).toArray();
     ASSERT_EQ(results.size(), 2);

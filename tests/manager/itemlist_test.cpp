@@ -10,16 +10,16 @@ namespace {
 using ItemList = ManagerTestBed;
 
 // Records the list signals in the order they arrive.
-QStringList recordSignals(DownloadManager& manager, const std::function<void()>& change)
+QStringList recordSignals(DownloadManager &manager, const std::function<void()> &change)
 {
     QStringList seen;
     QObject context;
     QObject::connect(&manager, &DownloadManager::itemInserted, &context,
-        [&](int row) { seen << QStringLiteral("inserted %1").arg(row); });
+                     [&](int row) { seen << QStringLiteral("inserted %1").arg(row); });
     QObject::connect(&manager, &DownloadManager::itemUpdated, &context,
-        [&](int row) { seen << QStringLiteral("updated %1").arg(row); });
+                     [&](int row) { seen << QStringLiteral("updated %1").arg(row); });
     QObject::connect(&manager, &DownloadManager::itemRemoved, &context,
-        [&](int row) { seen << QStringLiteral("removed %1").arg(row); });
+                     [&](int row) { seen << QStringLiteral("removed %1").arg(row); });
     QObject::connect(
         &manager, &DownloadManager::itemsReset, &context, [&] { seen << QStringLiteral("reset"); });
     QObject::connect(
@@ -35,46 +35,47 @@ TEST_F(ItemList, EachChangeSignalsItsRowThenTheWholeList)
     DownloadItem b = record(TransferStatus::Queued, QStringLiteral("b"));
 
     EXPECT_EQ(recordSignals(*manager, [&] { ManagerAccess::insertItem(*manager, 0, a); }),
-        (QStringList { "inserted 0", "changed" }));
+              (QStringList{"inserted 0", "changed"}));
     EXPECT_EQ(recordSignals(*manager, [&] { ManagerAccess::insertItem(*manager, 0, b); }),
-        (QStringList { "inserted 0", "changed" }));
+              (QStringList{"inserted 0", "changed"}));
     b.status = TransferStatus::Paused;
     EXPECT_EQ(recordSignals(*manager, [&] { ManagerAccess::updateItem(*manager, 0, b); }),
-        (QStringList { "updated 0", "changed" }));
+              (QStringList{"updated 0", "changed"}));
     EXPECT_EQ(manager->item(b.id)->status, TransferStatus::Paused);
     EXPECT_EQ(recordSignals(*manager, [&] { ManagerAccess::removeItemAt(*manager, 1); }),
-        (QStringList { "removed 1", "changed" }));
+              (QStringList{"removed 1", "changed"}));
     EXPECT_FALSE(manager->item(a.id));
     EXPECT_EQ(recordSignals(*manager,
-                  [&] {
-                      ManagerAccess::resetItems(*manager, { a, b });
-                  }),
-        (QStringList { "reset", "changed" }));
+                            [&] {
+                                ManagerAccess::resetItems(*manager, {a, b});
+                            }),
+              (QStringList{"reset", "changed"}));
     EXPECT_EQ(manager->items().size(), 2);
     // Rows that do not exist change nothing.
     EXPECT_TRUE(recordSignals(*manager, [&] {
-        ManagerAccess::updateItem(*manager, 5, a);
-        ManagerAccess::removeItemAt(*manager, -1);
-    }).isEmpty());
+                    ManagerAccess::updateItem(*manager, 5, a);
+                    ManagerAccess::removeItemAt(*manager, -1);
+                }).isEmpty());
 }
 
 TEST_F(ItemList, WholeListFiguresCountByStatus)
 {
     const auto manager = makeManager();
-    const struct {
+    const struct
+    {
         TransferStatus status;
         double speed;
     } records[] = {
-        { TransferStatus::Queued, 0 },
-        { TransferStatus::Checking, 0 },
-        { TransferStatus::Downloading, 1500 },
-        { TransferStatus::Downloading, 500.5 },
-        { TransferStatus::Paused, 9999 },
-        { TransferStatus::Completed, 7 },
-        { TransferStatus::Completed, 0 },
-        { TransferStatus::Failed, 3 },
+        {TransferStatus::Queued, 0},
+        {TransferStatus::Checking, 0},
+        {TransferStatus::Downloading, 1500},
+        {TransferStatus::Downloading, 500.5},
+        {TransferStatus::Paused, 9999},
+        {TransferStatus::Completed, 7},
+        {TransferStatus::Completed, 0},
+        {TransferStatus::Failed, 3},
     };
-    for (const auto& r : records) {
+    for (const auto &r : records) {
         DownloadItem item = record(r.status);
         item.speedBytesPerSecond = r.speed; // a stale speed outside downloading is ignored
         ManagerAccess::insertItem(*manager, 0, item);

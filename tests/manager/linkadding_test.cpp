@@ -256,7 +256,9 @@ TEST(SafeFileName, Answers)
         {"a path ending in ..", QStringLiteral("x/.."), QStringLiteral("download")},
         {"NUL characters removed", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.zip"), QStringLiteral("ab.zip")},
         {"only NUL", QString(QChar(u'\0')), QStringLiteral("download")},
-        {"terminal escape from a server name removed", QStringLiteral("a\x1b[2Jb\x9b" "1m.zip"), QStringLiteral("a[2Jb1m.zip")},
+        {"terminal escape from a server name removed", QStringLiteral("a\x1b[2Jb\x9b"
+                                                                      "1m.zip"),
+         QStringLiteral("a[2Jb1m.zip")},
         {"line breaks and tabs inside removed", QStringLiteral("a\nb\rc\td\x7f.zip"), QStringLiteral("abcd.zip")},
         {"controls hiding a parent reference", QStringLiteral(".\x01."), QStringLiteral("download")},
         {"inner blanks kept", QStringLiteral("my file.txt"), QStringLiteral("my file.txt")},

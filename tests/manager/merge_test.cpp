@@ -9,8 +9,8 @@ namespace pelumbra::test {
 namespace {
 
 using partjoiner::IncompleteFile;
-using partjoiner::JoinFailure;
 using partjoiner::Joined;
+using partjoiner::JoinFailure;
 using partjoiner::Placement;
 
 class PartJoinerTest : public ::testing::Test
@@ -108,7 +108,9 @@ TEST_F(PartJoinerTest, TargetOnAnotherFileSystemIsStagedBesideIt)
 {
     // /dev/shm is a tmpfs, the temporary HOME lies on the disk.
     QTemporaryDir other(QStringLiteral("/dev/shm/pelumbra-join-XXXXXX"));
-    struct stat here {}, there {};
+    struct stat here
+    {
+    }, there{};
     if (!other.isValid() || ::stat(QFile::encodeName(m_folder.path()).constData(), &here) != 0
         || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system here";

@@ -97,8 +97,9 @@ TEST_F(CompletionNotifications, AnswerFromAnotherThreadIsAppliedOnTheMainThread)
 {
     manager->setCompletionNotificationsEnabled(true);
     QThread *appliedOn = nullptr;
-    QObject::connect(manager.get(), &DownloadManager::completionNotificationsEnabledChanged, manager.get(),
-                     [&] { appliedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        manager.get(), &DownloadManager::completionNotificationsEnabledChanged, manager.get(),
+        [&] { appliedOn = QThread::currentThread(); }, Qt::DirectConnection);
     std::thread([this] { notifier->answer(true); }).join();
     QTRY_VERIFY_WITH_TIMEOUT(manager->completionNotificationsEnabled(), 5000);
     EXPECT_EQ(appliedOn, QThread::currentThread());
@@ -154,7 +155,8 @@ protected:
         ASSERT_TRUE(m_clientBus.isConnected());
         auto notifier = std::make_shared<platform::DBusNotifier>(m_clientBus);
         manager = std::make_unique<DownloadManager>(DownloadManager::Services{std::make_shared<test::FakeWorkspace>(),
-                                                                              notifier, {}});
+                                                                              notifier,
+                                                                              {}});
     }
 
     void TearDown() override

@@ -29,8 +29,7 @@ const QString kMessage7 = QStringLiteral("Link sent to aMule. Track its progress
 
 const QString kBtMagnet = QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=linux");
 const QString kEd2kLink = QStringLiteral("ed2k://|file|debian.iso|1024|0123456789ABCDEF0123456789ABCDEF|/");
-const QString kEd2kMagnet =
-    QStringLiteral("magnet:?xt=urn:ed2k:0123456789ABCDEF0123456789ABCDEF&xl=1024&dn=debian.iso");
+const QString kEd2kMagnet = QStringLiteral("magnet:?xt=urn:ed2k:0123456789ABCDEF0123456789ABCDEF&xl=1024&dn=debian.iso");
 
 std::optional<P2PLinkKind> kindOf(const QString &text)
 {
@@ -194,8 +193,9 @@ TEST_F(P2PHandoff, LaunchReportIsAppliedOnTheMainThread)
 {
     workspace->existingFiles.insert(systemAMule);
     QThread *reportedOn = nullptr;
-    QObject::connect(manager.get(), &DownloadManager::userMessage, manager.get(),
-                     [&] { reportedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        manager.get(), &DownloadManager::userMessage, manager.get(),
+        [&] { reportedOn = QThread::currentThread(); }, Qt::DirectConnection);
     manager->add(kEd2kLink);
     waitForLaunchReport();
     EXPECT_EQ(reportedOn, QThread::currentThread());

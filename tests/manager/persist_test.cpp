@@ -23,7 +23,7 @@ TEST_F(Persist, WritesTheWholeListThatTheCodecReadsBack)
     const auto manager = makeManager();
     DownloadItem first = record(TransferStatus::Downloading, QStringLiteral("a.bin"));
     first.totalBytes = 10;
-    first.spans = { ByteSpan { 0, 0, 9 } };
+    first.spans = {ByteSpan{0, 0, 9}};
     first.speedBytesPerSecond = 2.5;
     const DownloadItem second = record(TransferStatus::Failed, QStringLiteral("b.bin"));
     ManagerAccess::insertItem(*manager, 0, second);
@@ -38,7 +38,7 @@ TEST_F(Persist, WritesTheWholeListThatTheCodecReadsBack)
     EXPECT_EQ(read->at(0).spans, first.spans);
     EXPECT_EQ(read->at(1).id, second.id);
     // Only the list is left in the folder: the temporary file was renamed over it.
-    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList { QStringLiteral("downloads.json") });
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("downloads.json")});
     // Links may hold passwords: nobody but the owner reads the list.
     EXPECT_EQ(QFileInfo(listPath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
@@ -87,7 +87,7 @@ TEST_F(Persist, AWriteThatCannotFinishLeavesTheOldListAndIsReportedOnceThenRetri
         ManagerAccess::persist(*manager); // still failing: not told twice
     }
     EXPECT_EQ(readFile(listPath()), before);
-    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList { QStringLiteral("downloads.json") });
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("downloads.json")});
     EXPECT_EQ(manager->items().size(), 21); // the in-memory list goes on
     ASSERT_EQ(log.messages.size(), 1);
     EXPECT_EQ(log.messages[0].kind, UserMessage::Kind::Error);
@@ -103,20 +103,21 @@ TEST_F(Persist, AWriteThatCannotFinishLeavesTheOldListAndIsReportedOnceThenRetri
 
 TEST_F(Persist, AFullDiskIsNamedAsSuch)
 {
-    const struct {
+    const struct
+    {
         int errorNumber;
         bool full;
-    } cases[] = { { ENOSPC, true }, { EDQUOT, true }, { EFBIG, false }, { EACCES, false } };
-    for (const auto& c : cases) {
+    } cases[] = {{ENOSPC, true}, {EDQUOT, true}, {EFBIG, false}, {EACCES, false}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.errorNumber);
-        EXPECT_EQ(isDiskFull(FileFault { FileFault::Operation::Write, listPath(), c.errorNumber }), c.full);
+        EXPECT_EQ(isDiskFull(FileFault{FileFault::Operation::Write, listPath(), c.errorNumber}), c.full);
     }
 }
 
 TEST_F(Persist, WrittenListSurvivesARestart)
 {
     DownloadItem item = record(TransferStatus::Paused, QStringLiteral("c.bin"));
-    item.spans = { ByteSpan { 0, 0, 99 } };
+    item.spans = {ByteSpan{0, 0, 99}};
     writePart(item.id, 0, 40);
     {
         const auto manager = makeManager();

@@ -12,36 +12,37 @@ using Settings = ManagerTestBed;
 
 TEST_F(Settings, SettersBoundTheValueAndStoreTheBoundedOne)
 {
-    struct Case {
-        const char* name;
+    struct Case
+    {
+        const char *name;
         void (DownloadManager::*set)(int);
         int (DownloadManager::*get)() const;
         void (DownloadManager::*changed)();
-        const QString& key;
+        const QString &key;
         int given;
         int expected;
     };
     const Case cases[] = {
-        { "connections 1", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
-            &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 1, 2 },
-        { "connections 99", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
-            &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 99, 16 },
-        { "connections 5", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
-            &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 5, 5 },
-        { "files 0", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
-            &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 0, 1 },
-        { "files 7", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
-            &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 7, 4 },
-        { "files 3", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
-            &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 3, 3 },
-        { "segment 12", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
-            &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, 12, 10 },
-        { "segment -4", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
-            &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, -4, 1 },
-        { "segment 6", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
-            &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, 6, 6 },
+        {"connections 1", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
+         &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 1, 2},
+        {"connections 99", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
+         &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 99, 16},
+        {"connections 5", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
+         &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 5, 5},
+        {"files 0", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
+         &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 0, 1},
+        {"files 7", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
+         &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 7, 4},
+        {"files 3", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,
+         &DownloadManager::maxConcurrentFilesChanged, preferencekeys::maxConcurrentFiles, 3, 3},
+        {"segment 12", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
+         &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, 12, 10},
+        {"segment -4", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
+         &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, -4, 1},
+        {"segment 6", &DownloadManager::setMinimumSegmentSizeMB, &DownloadManager::minimumSegmentSizeMB,
+         &DownloadManager::minimumSegmentSizeMBChanged, preferencekeys::minimumSegmentSizeMB, 6, 6},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto manager = makeManager();
         const int before = ((*manager).*c.get)();

@@ -32,27 +32,28 @@ TEST_F(Startup, FirstLaunchHasDefaultsCreatesThePartialsFolderAndWritesNoList)
 
 TEST_F(Startup, StoredIntegerSettingsAreRaisedToTheirLowerBoundButOnlyTheSegmentSizeIsCapped)
 {
-    struct Case {
-        const QString& key;
-        const char* stored; // nullptr: key absent
+    struct Case
+    {
+        const QString &key;
+        const char *stored; // nullptr: key absent
         int loaded;
     };
     const Case cases[] = {
-        { preferencekeys::connectionsPerFile, nullptr, 8 },
-        { preferencekeys::connectionsPerFile, "1", 2 },
-        { preferencekeys::connectionsPerFile, "40", 40 },
-        { preferencekeys::connectionsPerFile, "not a number", 2 },
-        { preferencekeys::maxConcurrentFiles, nullptr, 2 },
-        { preferencekeys::maxConcurrentFiles, "9", 9 },
-        { preferencekeys::maxConcurrentFiles, "0", 1 },
-        { preferencekeys::maxConcurrentFiles, "many", 1 },
-        { preferencekeys::minimumSegmentSizeMB, nullptr, 1 },
-        { preferencekeys::minimumSegmentSizeMB, "0", 1 },
-        { preferencekeys::minimumSegmentSizeMB, "25", 10 },
-        { preferencekeys::minimumSegmentSizeMB, "7", 7 },
-        { preferencekeys::minimumSegmentSizeMB, "", 1 },
+        {preferencekeys::connectionsPerFile, nullptr, 8},
+        {preferencekeys::connectionsPerFile, "1", 2},
+        {preferencekeys::connectionsPerFile, "40", 40},
+        {preferencekeys::connectionsPerFile, "not a number", 2},
+        {preferencekeys::maxConcurrentFiles, nullptr, 2},
+        {preferencekeys::maxConcurrentFiles, "9", 9},
+        {preferencekeys::maxConcurrentFiles, "0", 1},
+        {preferencekeys::maxConcurrentFiles, "many", 1},
+        {preferencekeys::minimumSegmentSizeMB, nullptr, 1},
+        {preferencekeys::minimumSegmentSizeMB, "0", 1},
+        {preferencekeys::minimumSegmentSizeMB, "25", 10},
+        {preferencekeys::minimumSegmentSizeMB, "7", 7},
+        {preferencekeys::minimumSegmentSizeMB, "", 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString() + " = " + (c.stored ? c.stored : "(absent)"));
         if (c.stored)
             platform::Preferences::setText(c.key, QString::fromLatin1(c.stored));
@@ -97,20 +98,21 @@ TEST_F(Startup, StoredDestinationIsUsedOnlyWhileItIsAFolder)
 
 TEST(StatusAtStartup, RepairTable)
 {
-    struct Case {
+    struct Case
+    {
         TransferStatus stored;
         TransferStatus withoutAutoResume;
         TransferStatus withAutoResume;
     };
     const Case cases[] = {
-        { TransferStatus::Queued, TransferStatus::Queued, TransferStatus::Queued },
-        { TransferStatus::Checking, TransferStatus::Paused, TransferStatus::Queued },
-        { TransferStatus::Downloading, TransferStatus::Paused, TransferStatus::Queued },
-        { TransferStatus::Paused, TransferStatus::Paused, TransferStatus::Queued },
-        { TransferStatus::Completed, TransferStatus::Completed, TransferStatus::Completed },
-        { TransferStatus::Failed, TransferStatus::Failed, TransferStatus::Failed },
+        {TransferStatus::Queued, TransferStatus::Queued, TransferStatus::Queued},
+        {TransferStatus::Checking, TransferStatus::Paused, TransferStatus::Queued},
+        {TransferStatus::Downloading, TransferStatus::Paused, TransferStatus::Queued},
+        {TransferStatus::Paused, TransferStatus::Paused, TransferStatus::Queued},
+        {TransferStatus::Completed, TransferStatus::Completed, TransferStatus::Completed},
+        {TransferStatus::Failed, TransferStatus::Failed, TransferStatus::Failed},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(rawValue(c.stored).toStdString());
         EXPECT_EQ(statusAtStartup(c.stored, false), c.withoutAutoResume);
         EXPECT_EQ(statusAtStartup(c.stored, true), c.withAutoResume);
@@ -120,24 +122,24 @@ TEST(StatusAtStartup, RepairTable)
 TEST_F(Startup, LoadedRecordsAreRepairedInOrderAndOtherwiseUnchanged)
 {
     QList<DownloadItem> stored;
-    for (const TransferStatus status : { TransferStatus::Downloading, TransferStatus::Checking,
-             TransferStatus::Paused, TransferStatus::Queued, TransferStatus::Failed }) {
+    for (const TransferStatus status : {TransferStatus::Downloading, TransferStatus::Checking,
+                                        TransferStatus::Paused, TransferStatus::Queued, TransferStatus::Failed}) {
         DownloadItem item = record(status, rawValue(status) + QStringLiteral(".bin"));
         item.speedBytesPerSecond = 5e6;
         item.totalBytes = 4000;
         item.rangeSupported = true;
         item.etag = QStringLiteral("\"v1\"");
         item.errorMessage = QStringLiteral("kept");
-        item.spans = { ByteSpan { 0, 0, 1999 }, ByteSpan { 1, 2000, 3999 } };
+        item.spans = {ByteSpan{0, 0, 1999}, ByteSpan{1, 2000, 3999}};
         stored.append(item);
     }
     writeList(stored);
 
-    for (const bool autoResume : { false, true }) {
+    for (const bool autoResume : {false, true}) {
         SCOPED_TRACE(autoResume ? "auto-resume on" : "auto-resume off");
         platform::Preferences::setBoolean(preferencekeys::autoResumeDownloads, autoResume);
         const auto manager = makeManager();
-        const QList<DownloadItem>& items = manager->items();
+        const QList<DownloadItem> &items = manager->items();
         ASSERT_EQ(items.size(), stored.size());
         for (int i = 0; i < stored.size(); ++i) {
             SCOPED_TRACE(stored[i].fileName.toStdString());
@@ -158,23 +160,23 @@ TEST_F(Startup, LoadedRecordsAreRepairedInOrderAndOtherwiseUnchanged)
 TEST_F(Startup, ReceivedBytesAreRecountedFromThePartFilesExceptForCompletedRecords)
 {
     DownloadItem partly = record(TransferStatus::Downloading, QStringLiteral("partly.bin"));
-    partly.spans = { ByteSpan { 0, 0, 999 }, ByteSpan { 1, 1000, 1999 }, ByteSpan { 2, 2000, 2999 } };
+    partly.spans = {ByteSpan{0, 0, 999}, ByteSpan{1, 1000, 1999}, ByteSpan{2, 2000, 2999}};
     partly.receivedBytes = 2500; // more than is on disk
     writePart(partly.id, 0, 1000);
     writePart(partly.id, 2, 150); // part-1.tmp is missing: it counts 0
 
     DownloadItem deleted = record(TransferStatus::Paused, QStringLiteral("deleted.bin"));
-    deleted.spans = { ByteSpan { 0, 0, std::nullopt } };
+    deleted.spans = {ByteSpan{0, 0, std::nullopt}};
     deleted.receivedBytes = 777; // its part folder was deleted while the program was not running
 
     DownloadItem unplanned = record(TransferStatus::Failed, QStringLiteral("unplanned.bin"));
     unplanned.receivedBytes = 12;
 
     DownloadItem completed = record(TransferStatus::Completed, QStringLiteral("done.bin"));
-    completed.spans = { ByteSpan { 0, 0, 5000 } };
+    completed.spans = {ByteSpan{0, 0, 5000}};
     completed.receivedBytes = 5001;
 
-    writeList({ partly, deleted, unplanned, completed });
+    writeList({partly, deleted, unplanned, completed});
     const auto manager = makeManager();
     ASSERT_EQ(manager->items().size(), 4);
     EXPECT_EQ(manager->items()[0].receivedBytes, 1150);
@@ -186,19 +188,20 @@ TEST_F(Startup, ReceivedBytesAreRecountedFromThePartFilesExceptForCompletedRecor
 
 TEST_F(Startup, UnreadableListIsKeptAsideAndTheListStartsEmpty)
 {
-    const QByteArray good = ListCodec::encode({ record(TransferStatus::Paused) }).value();
+    const QByteArray good = ListCodec::encode({record(TransferStatus::Paused)}).value();
     QByteArray wrongCase = good;
     wrongCase.replace("\"paused\"", "\"Paused\"");
-    const struct {
-        const char* name;
+    const struct
+    {
+        const char *name;
         QByteArray bytes;
     } cases[] = {
-        { "not JSON", "{{{ not json" },
-        { "truncated", good.left(good.size() / 2) },
-        { "status in other letter case", wrongCase },
-        { "empty file", QByteArray() },
+        {"not JSON", "{{{ not json"},
+        {"truncated", good.left(good.size() / 2)},
+        {"status in other letter case", wrongCase},
+        {"empty file", QByteArray()},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dataFolder()).removeRecursively();
         writeFile(listPath(), c.bytes);
@@ -207,7 +210,7 @@ TEST_F(Startup, UnreadableListIsKeptAsideAndTheListStartsEmpty)
         EXPECT_TRUE(manager->items().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(listPath()));
         const QStringList aside
-            = QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }, QDir::Files);
+            = QDir(dataFolder()).entryList({QStringLiteral("downloads.json.corrupt-*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^downloads\\.json\\.corrupt-\\d{8}-\\d{6}$"))
                         .match(aside.first())
@@ -237,7 +240,7 @@ TEST_F(Startup, AListThatCannotBeOpenedIsLeftAloneAndNeverWrittenOver)
     EXPECT_TRUE(manager->items().isEmpty());
     ASSERT_TRUE(manager->listReadProblem());
     EXPECT_TRUE(manager->listReadProblem()->contains(listPath())) << manager->listReadProblem()->toStdString();
-    EXPECT_TRUE(QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }).isEmpty());
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("downloads.json.corrupt-*")}).isEmpty());
 
     MessageLog log(*manager);
     QTest::qWait(0); // the window hears of it from the event loop
@@ -257,7 +260,7 @@ TEST_F(Startup, TwoUnreadableListsInTheSameSecondAreBothKept)
     writeFile(listPath(), "second");
     makeManager();
     const QStringList aside
-        = QDir(dataFolder()).entryList({ QStringLiteral("downloads.json.corrupt-*") }, QDir::Files);
+        = QDir(dataFolder()).entryList({QStringLiteral("downloads.json.corrupt-*")}, QDir::Files);
     EXPECT_EQ(aside.size(), 2);
 }
 

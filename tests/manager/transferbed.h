@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/managertestbed.h"
 #include "manager/transferrun.h"
 #include "support/manageraccess.h"
+#include "support/managertestbed.h"
 #include "support/scriptedserver.h"
 #include "support/testenvironment.h"
 
@@ -94,7 +94,8 @@ protected:
         return QTest::qWaitFor([&] {
             const auto item = manager->item(id);
             return item && item->status == status;
-        }, timeoutMs);
+        },
+                               timeoutMs);
     }
 
     // Waits with the event loop running (the runs start from it).
@@ -109,7 +110,8 @@ protected:
         return QTest::qWaitFor([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return manager->findChildren<TransferRun *>().isEmpty();
-        }, timeoutMs);
+        },
+                               timeoutMs);
     }
 
     // The first bytes each ranged request of the server asked for (the probe's "0-0" left out).

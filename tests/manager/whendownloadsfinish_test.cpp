@@ -36,7 +36,7 @@ class WhenDownloadsFinishTest : public ::testing::Test
 protected:
     std::shared_ptr<RecordingPower> power = std::make_shared<RecordingPower>();
     // A countdown second lasts a millisecond here.
-    WhenDownloadsFinish finish { power, nullptr, 1ms };
+    WhenDownloadsFinish finish{power, nullptr, 1ms};
 
     // A countdown that runs for minutes, started by work that finished under `choice`.
     std::unique_ptr<WhenDownloadsFinish> slowCountdown(Choice choice)
@@ -76,10 +76,10 @@ struct Case
 };
 
 const Case kCases[] = {
-    { "do nothing", Choice::Nothing, {}, false },
-    { "quit", Choice::Quit, {}, true },
-    { "suspend", Choice::Suspend, { Action::Suspend }, false },
-    { "power off", Choice::PowerOff, { Action::PowerOff }, false },
+    {"do nothing", Choice::Nothing, {}, false},
+    {"quit", Choice::Quit, {}, true},
+    {"suspend", Choice::Suspend, {Action::Suspend}, false},
+    {"power off", Choice::PowerOff, {Action::PowerOff}, false},
 };
 
 TEST_F(WhenDownloadsFinishTest, CarriesOutTheChoiceOnce)

@@ -147,13 +147,11 @@ TEST_F(NativeHost, RunningEngineGetsTheLinkFromFirefoxAndChromium)
     ASSERT_EQ(answers(host).value(0).value(QStringLiteral("ok")), QJsonValue(true));
 
     // One transfer from each browser, each with a file of its own.
-    const test::ProgramHome::Run list =
-        home.run(QStringLiteral(PELUMBRA_CLI_PATH), {QStringLiteral("--list"), QStringLiteral("--json")});
+    const test::ProgramHome::Run list = home.run(QStringLiteral(PELUMBRA_CLI_PATH), {QStringLiteral("--list"), QStringLiteral("--json")});
     QSet<QString> names;
     for (const QJsonValue &record : QJsonDocument::fromJson(list.out.toUtf8()).array())
         names.insert(record.toObject().value(QStringLiteral("fileName")).toString());
-    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("from-browser.bin"), QStringLiteral("from-browser (2).bin"),
-                                    QStringLiteral("Report 2026.pdf")}))
+    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("from-browser.bin"), QStringLiteral("from-browser (2).bin"), QStringLiteral("Report 2026.pdf")}))
         << list.out.toStdString();
     owner.kill();
     owner.waitForFinished();

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(HttpClientTest, DeliversOnlyTheFinalResponseAfterRedirects)
 {
-    server.serve("/final", { "payload", true, "\"e1\"" });
+    server.serve("/final", {"payload", true, "\"e1\""});
     server.setHook([](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
         if (request.target != "/start")
             return std::nullopt;
@@ -82,7 +82,7 @@ TEST_F(HttpClientTest, DeliversOnlyTheFinalResponseAfterRedirects)
         return redirect;
     });
     auto handler = std::make_shared<RecordingHandler>();
-    httpClient()->start(get(server.url("/start"), { { "X-Test", "1" } }), handler);
+    httpClient()->start(get(server.url("/start"), {{"X-Test", "1"}}), handler);
     const auto completion = handler->completion();
     ASSERT_TRUE(completion);
     EXPECT_FALSE(*completion);
@@ -122,7 +122,7 @@ TEST_F(HttpClientTest, BodyIsDeliveredAsSentNeverDecoded)
 
 TEST_F(HttpClientTest, DecliningTheResponseDeliversNoBodyAndCompletesAsCancelled)
 {
-    server.serve("/big", { QByteArray(4 * 1024 * 1024, 'b') });
+    server.serve("/big", {QByteArray(4 * 1024 * 1024, 'b')});
     auto handler = std::make_shared<RecordingHandler>(false);
     httpClient()->start(get(server.url("/big")), handler);
     const auto completion = handler->completion();
@@ -133,7 +133,7 @@ TEST_F(HttpClientTest, DecliningTheResponseDeliversNoBodyAndCompletesAsCancelled
 
 TEST_F(HttpClientTest, CancelEndsAStalledRequestAtOnce)
 {
-    for (const auto stall : { ScriptedReply::Stall::BeforeHeaders, ScriptedReply::Stall::AfterHeaders }) {
+    for (const auto stall : {ScriptedReply::Stall::BeforeHeaders, ScriptedReply::Stall::AfterHeaders}) {
         SCOPED_TRACE(stall == ScriptedReply::Stall::BeforeHeaders ? "nothing sent" : "headers only");
         const int before = server.requestCount();
         server.setHook([stall](const ReceivedRequest &) {
@@ -190,7 +190,7 @@ TEST_F(HttpClientTest, ShutdownCancelsEveryRequestAndRefusesLaterOnes)
 
 TEST_F(HttpClientTest, EveryRequestIdentifiesTheProgram)
 {
-    server.serve("/a", { "a" });
+    server.serve("/a", {"a"});
     auto handler = std::make_shared<RecordingHandler>();
     httpClient()->start(get(server.url("/a")), handler);
     ASSERT_TRUE(handler->completion());

@@ -12,7 +12,7 @@
 namespace pelumbra::platform {
 namespace {
 
-QString lockPath(const char* name)
+QString lockPath(const char *name)
 {
     return QDir(test::temporaryHome()).filePath(QStringLiteral("locks/") + QLatin1String(name));
 }

@@ -37,7 +37,7 @@ protected:
     std::optional<std::pair<bool, QString>> ask(Action action)
     {
         std::optional<std::pair<bool, QString>> answer;
-        power->query(action, [&](bool allowed, const QString &why) { answer = { allowed, why }; });
+        power->query(action, [&](bool allowed, const QString &why) { answer = {allowed, why}; });
         (void)QTest::qWaitFor([&] { return answer.has_value(); }, 10000); // the answer stays empty on a time-out
         return answer;
     }
@@ -52,7 +52,7 @@ protected:
 
     test::FakeLogind logind;
     std::unique_ptr<LogindPower> power;
-    QDBusConnection m_serviceBus { QString() };
+    QDBusConnection m_serviceBus{QString()};
 
 private:
     test::PrivateBus m_bus;
@@ -64,7 +64,7 @@ struct CanCase
     bool allowed;
 };
 
-const CanCase kCanCases[] = { { "yes", true }, { "no", false }, { "challenge", false }, { "na", false } };
+const CanCase kCanCases[] = {{"yes", true}, {"no", false}, {"challenge", false}, {"na", false}};
 
 TEST_F(LogindPowerTest, AsksLogindWhetherEachActionIsAllowed)
 {
@@ -72,7 +72,7 @@ TEST_F(LogindPowerTest, AsksLogindWhetherEachActionIsAllowed)
         SCOPED_TRACE(c.answer);
         logind.canSuspend = QString::fromLatin1(c.answer);
         logind.canPowerOff = QString::fromLatin1(c.answer);
-        for (const Action action : { Action::Suspend, Action::PowerOff }) {
+        for (const Action action : {Action::Suspend, Action::PowerOff}) {
             const auto answer = ask(action);
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->first, c.allowed);

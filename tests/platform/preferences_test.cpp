@@ -23,9 +23,16 @@ TEST(Preferences, AbsentKeysAreToldApartFromStoredOnes)
 TEST(Preferences, IntegerKeyHoldingANonNumberReadsAsZero)
 {
     const QString key = QStringLiteral("Test.number");
-    const struct { QString stored; qint64 read; } cases[] = {
-        {QStringLiteral("12"), 12}, {QStringLiteral("-3"), -3}, {QStringLiteral("abc"), 0},
-        {QStringLiteral("4.9"), 4}, {QString(), 0},
+    const struct
+    {
+        QString stored;
+        qint64 read;
+    } cases[] = {
+        {QStringLiteral("12"), 12},
+        {QStringLiteral("-3"), -3},
+        {QStringLiteral("abc"), 0},
+        {QStringLiteral("4.9"), 4},
+        {QString(), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toStdString());

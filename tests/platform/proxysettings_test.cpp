@@ -20,20 +20,20 @@ struct UrlCase
 };
 
 const UrlCase kUrls[] = {
-    { "socks5h://127.0.0.1:1080", "socks5h://127.0.0.1:1080" },
-    { "socks5://proxy.lan:9050", "socks5://proxy.lan:9050" },
-    { "http://proxy.lan:3128", "http://proxy.lan:3128" },
-    { "proxy.lan:3128", "http://proxy.lan:3128" },
-    { "https://proxy.lan", "https://proxy.lan:443" },
-    { "socks5h://proxy.lan", "socks5h://proxy.lan:1080" },
-    { "http://ann:p%40ss%3Aword@proxy.lan:8080", "http://proxy.lan:8080", "ann", "p@ss:word" },
-    { "socks5h://[::1]:1080", "socks5h://[::1]:1080" },
-    { "ftp://proxy.lan:21", nullptr },
-    { "http://proxy.lan:0", nullptr },
-    { "http://proxy.lan:70000", nullptr },
-    { "http://proxy.lan:3128/path", nullptr },
-    { "http://", nullptr },
-    { "", nullptr },
+    {"socks5h://127.0.0.1:1080", "socks5h://127.0.0.1:1080"},
+    {"socks5://proxy.lan:9050", "socks5://proxy.lan:9050"},
+    {"http://proxy.lan:3128", "http://proxy.lan:3128"},
+    {"proxy.lan:3128", "http://proxy.lan:3128"},
+    {"https://proxy.lan", "https://proxy.lan:443"},
+    {"socks5h://proxy.lan", "socks5h://proxy.lan:1080"},
+    {"http://ann:p%40ss%3Aword@proxy.lan:8080", "http://proxy.lan:8080", "ann", "p@ss:word"},
+    {"socks5h://[::1]:1080", "socks5h://[::1]:1080"},
+    {"ftp://proxy.lan:21", nullptr},
+    {"http://proxy.lan:0", nullptr},
+    {"http://proxy.lan:70000", nullptr},
+    {"http://proxy.lan:3128/path", nullptr},
+    {"http://", nullptr},
+    {"", nullptr},
 };
 
 TEST(ProxySettings, ReadsTheAddressesCurlReads)
@@ -83,7 +83,7 @@ protected:
     {
         if (!proxy.problem().isEmpty())
             GTEST_SKIP() << proxy.problem().toStdString();
-        server.serve("/file.bin", { "through the proxy", true, "\"e1\"" });
+        server.serve("/file.bin", {"through the proxy", true, "\"e1\""});
     }
 
     HttpRequest request(const QString &user, const QString &password, const QString &host = QStringLiteral("127.0.0.1"))
@@ -103,14 +103,14 @@ protected:
         return request;
     }
 
-    SocksProxy proxy { QStringLiteral("ann"), QStringLiteral("s3cret") };
+    SocksProxy proxy{QStringLiteral("ann"), QStringLiteral("s3cret")};
     ScriptedServer server;
 };
 
 TEST_F(SocksProxyTest, ARequestGoesThroughTheProxy)
 {
     // A name resolved by the proxy (socks5h), and an address.
-    for (const QString &host : { QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }) {
+    for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}) {
         SCOPED_TRACE(host.toStdString());
         const FetchResult result = fetch(request(QStringLiteral("ann"), QStringLiteral("s3cret"), host));
         ASSERT_TRUE(result.completed);

@@ -18,7 +18,7 @@ TEST(ReceiveLimit, SlowsARequestAndCanBeLiftedWhileItRuns)
 {
     ScriptedServer server;
     const QByteArray content(2 * 1024 * 1024, 'x');
-    server.serve("/file.bin", { content, true, "\"e1\"" });
+    server.serve("/file.bin", {content, true, "\"e1\""});
     HttpRequest request;
     request.url = server.url("/file.bin");
     request.inactivityTimeoutSeconds = 10;

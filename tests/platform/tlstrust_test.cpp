@@ -19,13 +19,11 @@ struct EnvironmentCase
 };
 
 const EnvironmentCase kEnvironments[] = {
-    { "nothing named: the system's authorities", "", {}, {} },
-    { "SSL_CERT_FILE names a file", "", { { "SSL_CERT_FILE", "/a.pem" } }, { "/a.pem", "" } },
-    { "CURL_CA_BUNDLE comes before SSL_CERT_FILE", "", { { "SSL_CERT_FILE", "/a.pem" }, { "CURL_CA_BUNDLE", "/b.pem" } },
-        { "/b.pem", "" } },
-    { "SSL_CERT_DIR names a folder", "", { { "SSL_CERT_DIR", "/certs" } }, { "", "/certs" } },
-    { "an explicit file comes first, the folder stays", "/mine.pem",
-        { { "CURL_CA_BUNDLE", "/b.pem" }, { "SSL_CERT_DIR", "/certs" } }, { "/mine.pem", "/certs" } },
+    {"nothing named: the system's authorities", "", {}, {}},
+    {"SSL_CERT_FILE names a file", "", {{"SSL_CERT_FILE", "/a.pem"}}, {"/a.pem", ""}},
+    {"CURL_CA_BUNDLE comes before SSL_CERT_FILE", "", {{"SSL_CERT_FILE", "/a.pem"}, {"CURL_CA_BUNDLE", "/b.pem"}}, {"/b.pem", ""}},
+    {"SSL_CERT_DIR names a folder", "", {{"SSL_CERT_DIR", "/certs"}}, {"", "/certs"}},
+    {"an explicit file comes first, the folder stays", "/mine.pem", {{"CURL_CA_BUNDLE", "/b.pem"}, {"SSL_CERT_DIR", "/certs"}}, {"/mine.pem", "/certs"}},
 };
 
 TEST(TlsTrust, HonoursTheUsualVariables)
@@ -42,9 +40,9 @@ TEST(TlsTrust, HonoursTheUsualVariables)
 TEST(TlsTrust, AMissingFileIsAProblem)
 {
     EXPECT_TRUE(TlsTrust().problem().isEmpty());
-    const TlsTrust missingFile { QStringLiteral("/nonexistent/ca.pem"), {} };
+    const TlsTrust missingFile{QStringLiteral("/nonexistent/ca.pem"), {}};
     EXPECT_TRUE(missingFile.problem().contains(QStringLiteral("/nonexistent/ca.pem")));
-    const TlsTrust missingFolder { {}, QStringLiteral("/nonexistent/certs") };
+    const TlsTrust missingFolder{{}, QStringLiteral("/nonexistent/certs")};
     EXPECT_FALSE(missingFolder.problem().isEmpty());
 }
 
@@ -55,15 +53,15 @@ struct MessageCase
 };
 
 const MessageCase kMessages[] = {
-    { "SSL certificate problem: unable to get local issuer certificate", "authority this computer does not trust" },
-    { "SSL certificate problem: self-signed certificate in certificate chain", "authority this computer does not trust" },
-    { "SSL certificate problem: self-signed certificate", "self-signed" },
-    { "SSL certificate problem: self signed certificate", "self-signed" },
-    { "SSL certificate problem: certificate has expired", "has expired" },
-    { "SSL certificate problem: certificate is not yet valid", "not valid yet" },
-    { "SSL certificate problem: certificate revoked", "revoked" },
-    { "SSL: no alternative certificate subject name matches target host name 'localhost'", "another name" },
-    { "SSL certificate problem: invalid CA certificate", "invalid CA certificate" },
+    {"SSL certificate problem: unable to get local issuer certificate", "authority this computer does not trust"},
+    {"SSL certificate problem: self-signed certificate in certificate chain", "authority this computer does not trust"},
+    {"SSL certificate problem: self-signed certificate", "self-signed"},
+    {"SSL certificate problem: self signed certificate", "self-signed"},
+    {"SSL certificate problem: certificate has expired", "has expired"},
+    {"SSL certificate problem: certificate is not yet valid", "not valid yet"},
+    {"SSL certificate problem: certificate revoked", "revoked"},
+    {"SSL: no alternative certificate subject name matches target host name 'localhost'", "another name"},
+    {"SSL certificate problem: invalid CA certificate", "invalid CA certificate"},
 };
 
 TEST(TlsTrust, ACertificateFailureIsOneSentenceWithItsReason)
@@ -107,13 +105,13 @@ TEST_F(TlsServerTest, AnUnknownAuthorityIsRefusedWithItsReason)
     EXPECT_EQ(result.error->code, kCurlPeerFailedVerification);
     // The sentence is composed from libcurl's detail where the failure is shown.
     EXPECT_EQ(certificateFailureMessage(result.error->detail),
-        QStringLiteral("The server's certificate is not trusted: it is issued by an authority this computer does not trust."));
+              QStringLiteral("The server's certificate is not trusted: it is issued by an authority this computer does not trust."));
     EXPECT_TRUE(result.body.isEmpty());
 }
 
 TEST_F(TlsServerTest, AGivenAuthorityFileIsTrusted)
 {
-    const FetchResult result = get(server.url(), TlsTrust { server.authorityFile(), {} });
+    const FetchResult result = get(server.url(), TlsTrust{server.authorityFile(), {}});
     ASSERT_TRUE(result.completed);
     EXPECT_FALSE(result.error) << result.error->detail.toStdString();
     EXPECT_EQ(result.body, TlsServer::kBody);
@@ -132,7 +130,7 @@ TEST_F(TlsServerTest, SslCertFileFromTheEnvironmentIsTrusted)
 TEST_F(TlsServerTest, ACertificateForAnotherNameIsRefused)
 {
     // The certificate names the address 127.0.0.1 only.
-    const FetchResult result = get(server.url(QStringLiteral("localhost")), TlsTrust { server.authorityFile(), {} });
+    const FetchResult result = get(server.url(QStringLiteral("localhost")), TlsTrust{server.authorityFile(), {}});
     ASSERT_TRUE(result.completed);
     ASSERT_TRUE(result.error);
     EXPECT_TRUE(certificateFailureMessage(result.error->detail).contains(QStringLiteral("issued for another name"))) << result.error->detail.toStdString();

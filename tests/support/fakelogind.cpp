@@ -20,7 +20,7 @@ void FakeLogind::unregisterFrom(QDBusConnection bus)
 
 void FakeLogind::record(const QString &method, bool interactive)
 {
-    requests.append({ method, interactive });
+    requests.append({method, interactive});
     if (!refuseWith.isEmpty())
         sendErrorReply(QStringLiteral("org.freedesktop.login1.OperationInProgress"), refuseWith);
 }

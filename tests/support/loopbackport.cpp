@@ -15,7 +15,7 @@ namespace {
 // A loopback port free right now: bind to port 0, read it, let it go.
 sockaddr_in loopback(quint16 port)
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

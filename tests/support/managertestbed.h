@@ -20,7 +20,8 @@ namespace pelumbra::test {
 
 // A fresh data folder and no transfer preferences for every test; managers built on fakes,
 // so nothing reaches the desktop.
-class ManagerTestBed : public ::testing::Test {
+class ManagerTestBed : public ::testing::Test
+{
 protected:
     void SetUp() override { clean(); }
     void TearDown() override { clean(); }
@@ -54,12 +55,12 @@ protected:
         return policy;
     }
 
-    static void writeList(const QList<DownloadItem>& items)
+    static void writeList(const QList<DownloadItem> &items)
     {
         writeFile(listPath(), ListCodec::encode(items).value());
     }
 
-    static void writeFile(const QString& path, const QByteArray& bytes)
+    static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -67,20 +68,20 @@ protected:
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
-    static QByteArray readFile(const QString& path)
+    static QByteArray readFile(const QString &path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A part file of `size` bytes for span `index` of the transfer.
-    static void writePart(const QUuid& id, qint64 index, qint64 size)
+    static void writePart(const QUuid &id, qint64 index, qint64 size)
     {
         writeFile(QDir(partialsFolder()).filePath(uuidText(id) + QStringLiteral("/part-%1.tmp").arg(index)),
-            QByteArray(size, 'x'));
+                  QByteArray(size, 'x'));
     }
 
-    static DownloadItem record(TransferStatus status, const QString& name = QStringLiteral("file.bin"))
+    static DownloadItem record(TransferStatus status, const QString &name = QStringLiteral("file.bin"))
     {
         DownloadItem item;
         item.id = QUuid::createUuid();
@@ -101,9 +102,9 @@ private:
     static void clean()
     {
         QDir(dataFolder()).removeRecursively();
-        for (const QString& key : { preferencekeys::destinationFolder, preferencekeys::connectionsPerFile,
-                 preferencekeys::maxConcurrentFiles, preferencekeys::minimumSegmentSizeMB,
-                 preferencekeys::autoResumeDownloads, preferencekeys::completionNotificationsEnabled })
+        for (const QString &key : {preferencekeys::destinationFolder, preferencekeys::connectionsPerFile,
+                                   preferencekeys::maxConcurrentFiles, preferencekeys::minimumSegmentSizeMB,
+                                   preferencekeys::autoResumeDownloads, preferencekeys::completionNotificationsEnabled})
             platform::Preferences::remove(key);
     }
 };

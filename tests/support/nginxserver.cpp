@@ -25,25 +25,25 @@ NginxServer::NginxServer(const QString &servedFolder)
     m_port = freeLoopbackPort();
     const QString dir = m_folder.path();
     const QString config = QStringLiteral(
-        "user root;\n"
-        "worker_processes 1;\n"
-        "pid %1/nginx.pid;\n"
-        "error_log %1/error.log;\n"
-        "events { worker_connections 64; }\n"
-        "http {\n"
-        "  access_log %1/access.log;\n"
-        "  client_body_temp_path %1/client_body;\n"
-        "  proxy_temp_path %1/proxy;\n"
-        "  fastcgi_temp_path %1/fastcgi;\n"
-        "  uwsgi_temp_path %1/uwsgi;\n"
-        "  scgi_temp_path %1/scgi;\n"
-        "  types { application/octet-stream bin; }\n"
-        "  default_type application/octet-stream;\n"
-        "  server {\n"
-        "    listen 127.0.0.1:%2;\n"
-        "    root %3;\n"
-        "  }\n"
-        "}\n")
+                               "user root;\n"
+                               "worker_processes 1;\n"
+                               "pid %1/nginx.pid;\n"
+                               "error_log %1/error.log;\n"
+                               "events { worker_connections 64; }\n"
+                               "http {\n"
+                               "  access_log %1/access.log;\n"
+                               "  client_body_temp_path %1/client_body;\n"
+                               "  proxy_temp_path %1/proxy;\n"
+                               "  fastcgi_temp_path %1/fastcgi;\n"
+                               "  uwsgi_temp_path %1/uwsgi;\n"
+                               "  scgi_temp_path %1/scgi;\n"
+                               "  types { application/octet-stream bin; }\n"
+                               "  default_type application/octet-stream;\n"
+                               "  server {\n"
+                               "    listen 127.0.0.1:%2;\n"
+                               "    root %3;\n"
+                               "  }\n"
+                               "}\n")
                                .arg(dir)
                                .arg(m_port)
                                .arg(QFileInfo(servedFolder).absoluteFilePath());
@@ -56,8 +56,8 @@ NginxServer::NginxServer(const QString &servedFolder)
 
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QString::fromLatin1(kExecutable),
-        { QStringLiteral("-p"), dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"), QStringLiteral("-e"),
-            dir + QStringLiteral("/error.log"), QStringLiteral("-g"), QStringLiteral("daemon off;") });
+                    {QStringLiteral("-p"), dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"), QStringLiteral("-e"),
+                     dir + QStringLiteral("/error.log"), QStringLiteral("-g"), QStringLiteral("daemon off;")});
     if (!m_process.waitForStarted(5000)) {
         m_error = m_process.errorString();
         return;

@@ -1,7 +1,7 @@
 #include "support/scriptedserver.h"
 
-#include <fcntl.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,17 +17,28 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 416: return "Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 404:
+        return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -67,7 +78,7 @@ RangeAsked parseRange(const QByteArray &value, qint64 size)
         const qint64 suffix = lastText.toLongLong(&okLast);
         if (!okLast)
             return range;
-        range = { true, suffix > 0 && size > 0, std::max<qint64>(size - suffix, 0), size - 1 };
+        range = {true, suffix > 0 && size > 0, std::max<qint64>(size - suffix, 0), size - 1};
         return range;
     }
     range.first = firstText.toLongLong(&okFirst);
@@ -94,7 +105,7 @@ std::optional<QByteArray> ReceivedRequest::header(const QByteArray &name) const
 void ScriptedReply::setHeader(const QByteArray &name, const QByteArray &value)
 {
     removeHeader(name);
-    headers.append({ name, value });
+    headers.append({name, value});
 }
 
 void ScriptedReply::removeHeader(const QByteArray &name)
@@ -107,7 +118,7 @@ ScriptedServer::ScriptedServer()
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -232,7 +243,7 @@ ScriptedReply ScriptedServer::fileReply(const ReceivedRequest &request) const
     reply.status = 206;
     reply.body = file.content.mid(asked.first, asked.last - asked.first + 1);
     reply.setHeader("Content-Range",
-        "bytes " + QByteArray::number(asked.first) + '-' + QByteArray::number(asked.last) + '/' + QByteArray::number(size));
+                    "bytes " + QByteArray::number(asked.first) + '-' + QByteArray::number(asked.last) + '/' + QByteArray::number(size));
     return reply;
 }
 
@@ -257,11 +268,11 @@ void ScriptedServer::serveConnection(int fd)
     {
         std::atomic<int> &open;
         ~Closed() { --open; }
-    } closed { m_open };
+    } closed{m_open};
     QByteArray head;
     char buffer[4096];
     while (!head.contains("\r\n\r\n")) {
-        pollfd poller { fd, POLLIN, 0 };
+        pollfd poller{fd, POLLIN, 0};
         if (::poll(&poller, 1, 50) < 0 || m_stopping)
             return;
         if (!(poller.revents & (POLLIN | POLLHUP | POLLERR)))
@@ -281,7 +292,7 @@ void ScriptedServer::serveConnection(int fd)
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            request.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
 
     Hook hook;
@@ -305,7 +316,7 @@ namespace {
 // the server closes it with the others.
 void resetConnection(int fd)
 {
-    const linger immediately { 1, 0 };
+    const linger immediately{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
     const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (placeholder >= 0) {
@@ -381,7 +392,7 @@ bool ScriptedServer::waitUntilClosed(int fd) const
 {
     char buffer[4096];
     while (!m_stopping) {
-        pollfd poller { fd, POLLIN, 0 };
+        pollfd poller{fd, POLLIN, 0};
         if (::poll(&poller, 1, 50) < 0)
             return false;
         if (poller.revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -23,7 +23,7 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 struct ReceivedRequest
 {
     QByteArray method;
-    QByteArray target; // path and query, as sent
+    QByteArray target;  // path and query, as sent
     HeaderList headers; // in order, names as sent
 
     // The first field of that name, letter case aside.
@@ -34,9 +34,15 @@ struct ReceivedRequest
 // the connection is closed afterwards.
 struct ScriptedReply
 {
-    enum class Framing { ContentLength, Chunked, CloseDelimited };
-    enum class Stall { None, BeforeHeaders, AfterHeaders };
-    enum class Reset { None, BeforeAnswer, AfterBody };
+    enum class Framing { ContentLength,
+                         Chunked,
+                         CloseDelimited };
+    enum class Stall { None,
+                       BeforeHeaders,
+                       AfterHeaders };
+    enum class Reset { None,
+                       BeforeAnswer,
+                       AfterBody };
 
     int status = 200;
     HeaderList headers;
@@ -113,8 +119,8 @@ private:
     int m_listenFd = -1;
     quint16 m_port = 0;
     std::thread m_acceptThread;
-    std::atomic<bool> m_stopping { false };
-    std::atomic<int> m_open { 0 };
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_open{0};
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_requestArrived;

@@ -16,8 +16,8 @@ SocksProxy::SocksProxy(const QString &user, const QString &password)
         return;
     }
     m_port = freeLoopbackPort();
-    QStringList arguments { QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-        QString::number(m_port) };
+    QStringList arguments{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                          QString::number(m_port)};
     if (!user.isEmpty())
         arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

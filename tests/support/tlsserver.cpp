@@ -21,20 +21,20 @@ TlsServer::TlsServer()
     extensions.close();
     body.write(kBody);
     body.close();
-    const bool made = openssl({ "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
-                          "/CN=Pelumbra Test Authority", "-keyout", path("ca.key"), "-out", path("ca.pem") })
-        && openssl({ "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", path("server.key"),
-            "-out", path("server.csr") })
-        && openssl({ "x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
-            "-CAcreateserial", "-days", "2", "-extfile", path("server.ext"), "-out", path("server.pem") });
+    const bool made = openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                               "/CN=Pelumbra Test Authority", "-keyout", path("ca.key"), "-out", path("ca.pem")})
+        && openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", path("server.key"),
+                    "-out", path("server.csr")})
+        && openssl({"x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
+                    "-CAcreateserial", "-days", "2", "-extfile", path("server.ext"), "-out", path("server.pem")});
     if (!made)
         return;
     m_port = freeLoopbackPort();
     m_server.setWorkingDirectory(m_folder.path());
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(QStringLiteral("openssl"),
-        { "s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(m_port), "-cert", path("server.pem"), "-key",
-            path("server.key"), "-WWW", "-quiet" });
+                   {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(m_port), "-cert", path("server.pem"), "-key",
+                    path("server.key"), "-WWW", "-quiet"});
     if (!m_server.waitForStarted(5000) || !waitForLoopbackListener(m_port))
         m_problem = QStringLiteral("openssl s_server did not start: %1").arg(QString::fromUtf8(m_server.readAll()));
 }

@@ -6,8 +6,8 @@
 #include "support/scriptedserver.h"
 
 #include "ui/addpanelmodel.h"
-#include "ui/linkentry.h"
 #include "ui/alertstate.h"
+#include "ui/linkentry.h"
 #include "ui/mainviewstate.h"
 
 #include <QFile>
@@ -63,21 +63,16 @@ TEST_F(AddPanelTest, PrimaryActionTakesTheFieldOrElseTheClipboard)
         const char *question;
         QString field;
         QString clipboard;
-        QStringList added;    // what reached the manager's list
+        QStringList added; // what reached the manager's list
         QString fieldAfter;
-        bool hint;            // the paste hint is the alert's message
+        bool hint; // the paste hint is the alert's message
     } const kCases[] = {
-        {"blank field pastes the trimmed clipboard and empties the field", QStringLiteral("  \n "),
-         QStringLiteral("  ") + link + QStringLiteral(" \n"), {link}, QString(), false},
-        {"typed text is trimmed before it is added", QStringLiteral(" \t") + link + QStringLiteral("\n "),
-         QStringLiteral("http://127.0.0.1:1/other.bin"), {link}, QString(), false},
-        {"blank field and empty clipboard give the hint and keep the blanks", QStringLiteral("   "), QString(),
-         {}, QStringLiteral("   "), true},
+        {"blank field pastes the trimmed clipboard and empties the field", QStringLiteral("  \n "), QStringLiteral("  ") + link + QStringLiteral(" \n"), {link}, QString(), false},
+        {"typed text is trimmed before it is added", QStringLiteral(" \t") + link + QStringLiteral("\n "), QStringLiteral("http://127.0.0.1:1/other.bin"), {link}, QString(), false},
+        {"blank field and empty clipboard give the hint and keep the blanks", QStringLiteral("   "), QString(), {}, QStringLiteral("   "), true},
         {"a clipboard of blanks counts as empty", QString(), QStringLiteral(" \n\t "), {}, QString(), true},
-        {"a refused link stays in the field", QStringLiteral("ftp://127.0.0.1/file.iso"), QString(), {},
-         QStringLiteral("ftp://127.0.0.1/file.iso"), false},
-        {"a refused pasted link shows trimmed in the field", QStringLiteral(" "),
-         QStringLiteral(" not a link \n"), {}, QStringLiteral("not a link"), false},
+        {"a refused link stays in the field", QStringLiteral("ftp://127.0.0.1/file.iso"), QString(), {}, QStringLiteral("ftp://127.0.0.1/file.iso"), false},
+        {"a refused pasted link shows trimmed in the field", QStringLiteral(" "), QStringLiteral(" not a link \n"), {}, QStringLiteral("not a link"), false},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.question);
@@ -202,16 +197,11 @@ TEST(DroppedLink, FirstItemOnly)
         QString text;
         std::optional<QString> link;
     } const kCases[] = {
-        {"the first of two files", {QUrl::fromLocalFile(QStringLiteral("/tmp/a b.torrent")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.torrent"))},
-         QString(), QStringLiteral("file:///tmp/a%20b.torrent")},
-        {"a web link is written out in full", {QUrl(QStringLiteral("https://example.org/f%C3%BC.iso"))}, QString(),
-         QStringLiteral("https://example.org/f%C3%BC.iso")},
-        {"urls win over the text of the same drop", {QUrl(QStringLiteral("https://example.org/a"))},
-         QStringLiteral("https://example.org/b"), QStringLiteral("https://example.org/a")},
-        {"text: its first line when it is a link", {},
-         QStringLiteral("  magnet:?xt=urn:btih:abc\nhttps://example.org/b\n"), QStringLiteral("magnet:?xt=urn:btih:abc")},
-        {"text: an ed2k link, which no URL type holds", {}, QStringLiteral("ed2k://|file|a.iso|100|0123|/"),
-         QStringLiteral("ed2k://|file|a.iso|100|0123|/")},
+        {"the first of two files", {QUrl::fromLocalFile(QStringLiteral("/tmp/a b.torrent")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.torrent"))}, QString(), QStringLiteral("file:///tmp/a%20b.torrent")},
+        {"a web link is written out in full", {QUrl(QStringLiteral("https://example.org/f%C3%BC.iso"))}, QString(), QStringLiteral("https://example.org/f%C3%BC.iso")},
+        {"urls win over the text of the same drop", {QUrl(QStringLiteral("https://example.org/a"))}, QStringLiteral("https://example.org/b"), QStringLiteral("https://example.org/a")},
+        {"text: its first line when it is a link", {}, QStringLiteral("  magnet:?xt=urn:btih:abc\nhttps://example.org/b\n"), QStringLiteral("magnet:?xt=urn:btih:abc")},
+        {"text: an ed2k link, which no URL type holds", {}, QStringLiteral("ed2k://|file|a.iso|100|0123|/"), QStringLiteral("ed2k://|file|a.iso|100|0123|/")},
         {"text that is no link is ignored", {}, QStringLiteral("just some words"), std::nullopt},
         {"an empty drop is refused", {}, QString(), std::nullopt},
         {"a relative URL yields nothing", {QUrl(QStringLiteral("relative/path"))}, QString(), std::nullopt},

@@ -28,8 +28,7 @@ TEST(BrowserIntegrationView, ShowsEachBrowserAndSetsThemUpForTheUser)
     BrowserIntegrationView view;
     view.setHostPath(host);
     view.setSystemPlaces({{nativehost::Browser::Firefox, QStringLiteral("Firefox"), system}});
-    EXPECT_EQ(states(view), (QStringList{QStringLiteral("Chromium: not set up"), QStringLiteral("Google Chrome: not set up"),
-                                         QStringLiteral("Firefox: not set up")}));
+    EXPECT_EQ(states(view), (QStringList{QStringLiteral("Chromium: not set up"), QStringLiteral("Google Chrome: not set up"), QStringLiteral("Firefox: not set up")}));
     EXPECT_FALSE(view.browsers().first().toMap().value(QStringLiteral("ready")).toBool());
 
     // A system-wide install counts for every user.
@@ -41,8 +40,7 @@ TEST(BrowserIntegrationView, ShowsEachBrowserAndSetsThemUpForTheUser)
     QSignalSpy changed(&view, &BrowserIntegrationView::statesChanged);
     view.install();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(states(view), (QStringList{QStringLiteral("Chromium: set up"), QStringLiteral("Google Chrome: set up"),
-                                         QStringLiteral("Firefox: set up")}));
+    EXPECT_EQ(states(view), (QStringList{QStringLiteral("Chromium: set up"), QStringLiteral("Google Chrome: set up"), QStringLiteral("Firefox: set up")}));
     EXPECT_FALSE(view.reportIsError());
     EXPECT_TRUE(view.report().contains(QLatin1String(".mozilla/native-messaging-hosts"))) << view.report().toStdString();
 }

@@ -22,18 +22,19 @@ TEST(LinkLines, SplitsOneLinkPerLineOrRefuses)
         QStringList links;
         QString refusal;
     } kCases[] = {
-        {"one line goes to the manager whatever it holds", QStringLiteral("  not a link  "),
-         {QStringLiteral("not a link")}, {}},
-        {"two links, one per line", QStringLiteral("http://a.example/1\nhttps://b.example/2\n"),
-         {QStringLiteral("http://a.example/1"), QStringLiteral("https://b.example/2")}, {}},
+        {"one line goes to the manager whatever it holds", QStringLiteral("  not a link  "), {QStringLiteral("not a link")}, {}},
+        {"two links, one per line", QStringLiteral("http://a.example/1\nhttps://b.example/2\n"), {QStringLiteral("http://a.example/1"), QStringLiteral("https://b.example/2")}, {}},
         {"Windows line ends and blank lines are skipped",
          QStringLiteral("\r\nmagnet:?xt=urn:btih:abc\r\n\r\n  ed2k://|file|a.iso|100|0123|/  \r\n"),
-         {QStringLiteral("magnet:?xt=urn:btih:abc"), QStringLiteral("ed2k://|file|a.iso|100|0123|/")}, {}},
+         {QStringLiteral("magnet:?xt=urn:btih:abc"), QStringLiteral("ed2k://|file|a.iso|100|0123|/")},
+         {}},
         {"a line of words among links refuses the whole text",
-         QStringLiteral("http://a.example/1\nsome words\nhttp://b.example/2"), {},
+         QStringLiteral("http://a.example/1\nsome words\nhttp://b.example/2"),
+         {},
          QStringLiteral("Put one link on each line. Line 2 is not a link: some words")},
         {"two links on one line among others are refused",
-         QStringLiteral("http://a.example/1 http://b.example/2\nhttp://c.example/3"), {},
+         QStringLiteral("http://a.example/1 http://b.example/2\nhttp://c.example/3"),
+         {},
          QStringLiteral("Put one link on each line. Line 1 is not a link: http://a.example/1 http://b.example/2")},
         {"nothing but blanks", QStringLiteral(" \n \n"), {}, {}},
     };
@@ -114,7 +115,7 @@ TEST_F(SeveralLinksTest, RefusedLinksStayInTheFieldWithTheirReasons)
 TEST_F(SeveralLinksTest, DroppedTextOfSeveralLinesAddsEach)
 {
     const QString text = QString::fromLatin1(kClosedPort) + QStringLiteral("/x.bin\n")
-                         + QString::fromLatin1(kClosedPort) + QStringLiteral("/y.bin\n");
+        + QString::fromLatin1(kClosedPort) + QStringLiteral("/y.bin\n");
     EXPECT_TRUE(panel.drop({}, text));
     EXPECT_EQ(manager->items().size(), 2);
     EXPECT_TRUE(panel.drop({}, QStringLiteral("http://127.0.0.1:1/z.bin\nnot a link")));

@@ -1,10 +1,10 @@
 #include "support/manageraccess.h"
 #include "support/managerwithfakes.h"
 #include "support/printers.h"
+#include "ui/alertstate.h"
 #include "ui/appsettings.h"
 #include "ui/confirmationstate.h"
 #include "ui/listfilter.h"
-#include "ui/alertstate.h"
 #include "ui/mainviewstate.h"
 #include "uitestsupport.h"
 

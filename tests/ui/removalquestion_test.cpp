@@ -24,12 +24,9 @@ TEST(RemovalQuestion, AsksOnlyWhenUnfinishedDataGoes)
     } kCases[] = {
         {"a finished file stays on disk: no question", {done.id}, false, "", ""},
         {"an unknown id asks nothing", {QUuid::createUuid()}, false, "", ""},
-        {"one paused transfer", {paused.id}, true, "Delete the Unfinished Download?",
-         "“paused.iso” is not finished. Its downloaded data will be deleted and its link removed from the list."},
-        {"two unfinished and a finished one", {done.id, paused.id, running.id}, true,
-         "Delete 2 Unfinished Downloads?",
-         "2 downloads are not finished. Their downloaded data will be deleted and their links removed from the "
-         "list. Finished files stay on disk."},
+        {"one paused transfer", {paused.id}, true, "Delete the Unfinished Download?", "“paused.iso” is not finished. Its downloaded data will be deleted and its link removed from the list."},
+        {"two unfinished and a finished one", {done.id, paused.id, running.id}, true, "Delete 2 Unfinished Downloads?", "2 downloads are not finished. Their downloaded data will be deleted and their links removed from the "
+                                                                                                                        "list. Finished files stay on disk."},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.question);

@@ -115,9 +115,7 @@ TEST(RowButtons, TooltipsInChinese)
         for (const RowButton &button : rowButtons(status))
             tooltips << button.tooltip;
     }
-    EXPECT_EQ(tooltips, (QStringList{QStringLiteral("暂停"), QStringLiteral("取消下载并删除临时数据"), QStringLiteral("继续"),
-                                     QStringLiteral("取消下载并删除临时数据"), QStringLiteral("重试"),
-                                     QStringLiteral("取消下载并删除临时数据"), QStringLiteral("从列表移除（保留文件）")}));
+    EXPECT_EQ(tooltips, (QStringList{QStringLiteral("暂停"), QStringLiteral("取消下载并删除临时数据"), QStringLiteral("继续"), QStringLiteral("取消下载并删除临时数据"), QStringLiteral("重试"), QStringLiteral("取消下载并删除临时数据"), QStringLiteral("从列表移除（保留文件）")}));
 }
 
 TEST(RowBlocks, WhichOptionalBlocksShow)

@@ -51,8 +51,18 @@ TEST(SliderRange, SnapsToWholeStepsInsideTheRange)
         double position;
         int snapped;
     } const kCases[] = {
-        {2, 2}, {2.9, 2}, {3, 4}, {3.5, 4}, {4.9, 4}, {5.2, 6}, {15.1, 16}, {16, 16},
-        {0, 2}, {-7, 2}, {40, 16}, {std::numeric_limits<double>::quiet_NaN(), 2},
+        {2, 2},
+        {2.9, 2},
+        {3, 4},
+        {3.5, 4},
+        {4.9, 4},
+        {5.2, 6},
+        {15.1, 16},
+        {16, 16},
+        {0, 2},
+        {-7, 2},
+        {40, 16},
+        {std::numeric_limits<double>::quiet_NaN(), 2},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.position);
@@ -151,16 +161,12 @@ TEST_F(SettingsViewTest, EachSliderWritesItsSetting)
 
 TEST_F(SettingsViewTest, SectionsInOrderInBothLanguages)
 {
-    EXPECT_EQ(view.sectionTitles(), (QStringList{QStringLiteral("Appearance"), QStringLiteral("Connections & Speed"),
-                                                 QStringLiteral("Behavior"), QStringLiteral("P2P Links"),
-                                                 QStringLiteral("Files"), QStringLiteral("About")}));
+    EXPECT_EQ(view.sectionTitles(), (QStringList{QStringLiteral("Appearance"), QStringLiteral("Connections & Speed"), QStringLiteral("Behavior"), QStringLiteral("P2P Links"), QStringLiteral("Files"), QStringLiteral("About")}));
     EXPECT_EQ(view.versionText(), QStringLiteral("Version " PELUMBRA_VERSION " (Build " PELUMBRA_BUILD_NUMBER ")"));
     EXPECT_EQ(view.aboutCaption(), QStringLiteral("A multi-connection download manager made for Linux."));
 
     LanguageScope chinese(QStringLiteral("zh-Hans"));
-    EXPECT_EQ(view.sectionTitles(), (QStringList{QStringLiteral("外观"), QStringLiteral("连接与速度"),
-                                                 QStringLiteral("行为"), QStringLiteral("P2P 链接"),
-                                                 QStringLiteral("文件"), QStringLiteral("关于")}));
+    EXPECT_EQ(view.sectionTitles(), (QStringList{QStringLiteral("外观"), QStringLiteral("连接与速度"), QStringLiteral("行为"), QStringLiteral("P2P 链接"), QStringLiteral("文件"), QStringLiteral("关于")}));
     EXPECT_EQ(view.versionText(), QStringLiteral("版本 " PELUMBRA_VERSION "（Build " PELUMBRA_BUILD_NUMBER "）"));
     EXPECT_EQ(view.appearanceCaption(), QStringLiteral("选择“系统”会直接跟随桌面当前外观。"));
     EXPECT_EQ(view.features().last().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("下载内容保存在本机"));
@@ -264,8 +270,7 @@ TEST_F(SettingsViewTest, ThemeAndLanguagePickers)
         QString stored;
         int index;
     } const kCases[] = {
-        {QStringLiteral("system"), 0}, {QStringLiteral("zh-Hans"), 1}, {QStringLiteral("en"), 2},
-        {QStringLiteral("fr"), 0}, // follows the system
+        {QStringLiteral("system"), 0}, {QStringLiteral("zh-Hans"), 1}, {QStringLiteral("en"), 2}, {QStringLiteral("fr"), 0}, // follows the system
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.stored.toStdString());

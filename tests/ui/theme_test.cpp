@@ -6,9 +6,9 @@
 #include "ui/typography.h"
 #include "uitestsupport.h"
 
+#include <QDBusVariant>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QDBusVariant>
 
 #include <gtest/gtest.h>
 
@@ -107,12 +107,18 @@ TEST(Typography, ThirteenFixedFonts)
         QFont::Weight weight;
         bool monospaced;
     } cases[] = {
-        {"brand", 14, QFont::Bold, false},          {"pageTitle", 20, QFont::DemiBold, false},
-        {"sectionTitle", 15, QFont::DemiBold, false}, {"itemTitle", 13, QFont::DemiBold, false},
-        {"body", 13, QFont::Normal, false},          {"control", 12, QFont::Medium, false},
-        {"controlEmphasis", 12, QFont::DemiBold, false}, {"caption", 11, QFont::Normal, false},
-        {"captionEmphasis", 11, QFont::Medium, false}, {"micro", 10, QFont::Normal, false},
-        {"metric", 11, QFont::Medium, true},         {"metricEmphasis", 12, QFont::DemiBold, true},
+        {"brand", 14, QFont::Bold, false},
+        {"pageTitle", 20, QFont::DemiBold, false},
+        {"sectionTitle", 15, QFont::DemiBold, false},
+        {"itemTitle", 13, QFont::DemiBold, false},
+        {"body", 13, QFont::Normal, false},
+        {"control", 12, QFont::Medium, false},
+        {"controlEmphasis", 12, QFont::DemiBold, false},
+        {"caption", 11, QFont::Normal, false},
+        {"captionEmphasis", 11, QFont::Medium, false},
+        {"micro", 10, QFont::Normal, false},
+        {"metric", 11, QFont::Medium, true},
+        {"metricEmphasis", 12, QFont::DemiBold, true},
         {"eyebrow", 9, QFont::DemiBold, true},
     };
     ASSERT_EQ(OriskelTypography::names().size(), std::size(cases));
@@ -136,12 +142,36 @@ TEST(Logo, ResourceAndFallback)
 TEST(Symbols, EveryNameHasAGlyphInTheIconFont)
 {
     const QStringList quoted = {
-        "tray.full.fill", "arrow.down.circle.fill", "checkmark.circle.fill", "arrow.down.to.line.compact",
-        "arrow.left.arrow.right", "speedometer", "gearshape", "ellipsis.circle", "xmark.circle", "minus.circle",
-        "link", "doc.on.clipboard", "plus", "info.circle", "arrow.down.doc", "hourglass", "pause.circle.fill",
-        "exclamationmark.arrow.circlepath", "circle", "arrow.up.right.square", "exclamationmark.triangle.fill",
-        "pause.fill", "play.fill", "arrow.clockwise", "xmark", "doc.on.doc", "checkmark", "square.split.2x2",
-        "pause.circle", "lock.shield",
+        "tray.full.fill",
+        "arrow.down.circle.fill",
+        "checkmark.circle.fill",
+        "arrow.down.to.line.compact",
+        "arrow.left.arrow.right",
+        "speedometer",
+        "gearshape",
+        "ellipsis.circle",
+        "xmark.circle",
+        "minus.circle",
+        "link",
+        "doc.on.clipboard",
+        "plus",
+        "info.circle",
+        "arrow.down.doc",
+        "hourglass",
+        "pause.circle.fill",
+        "exclamationmark.arrow.circlepath",
+        "circle",
+        "arrow.up.right.square",
+        "exclamationmark.triangle.fill",
+        "pause.fill",
+        "play.fill",
+        "arrow.clockwise",
+        "xmark",
+        "doc.on.doc",
+        "checkmark",
+        "square.split.2x2",
+        "pause.circle",
+        "lock.shield",
     };
     for (const QString &name : quoted)
         EXPECT_TRUE(symbolNames().contains(name)) << name.toStdString();

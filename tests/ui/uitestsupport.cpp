@@ -43,12 +43,18 @@ namespace {
 const char *statusText(TransferStatus status)
 {
     switch (status) {
-    case TransferStatus::Queued: return "queued";
-    case TransferStatus::Checking: return "checking";
-    case TransferStatus::Downloading: return "downloading";
-    case TransferStatus::Paused: return "paused";
-    case TransferStatus::Completed: return "completed";
-    case TransferStatus::Failed: return "failed";
+    case TransferStatus::Queued:
+        return "queued";
+    case TransferStatus::Checking:
+        return "checking";
+    case TransferStatus::Downloading:
+        return "downloading";
+    case TransferStatus::Paused:
+        return "paused";
+    case TransferStatus::Completed:
+        return "completed";
+    case TransferStatus::Failed:
+        return "failed";
     }
     return "queued";
 }

@@ -1,9 +1,9 @@
 #include "manager/downloadmanager.h"
 #include "platform/paths.h"
 #include "platform/powercontrol.h"
-#include "ui/finishactionview.h"
 #include "support/manageraccess.h"
 #include "support/testenvironment.h"
+#include "ui/finishactionview.h"
 
 #include <QDir>
 #include <QFile>
