@@ -33,38 +33,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/www" "$work/nginx"
+mkdir -p "$work/www"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/www/throttled.bin"
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/www/flaky.bin"
-chmod -R o+rX "$work"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-port=$(free_port)
 pace_port=$(free_port)
 flaky_port=$(free_port)
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root;"
-cat >"$work/nginx/nginx.conf" <<CONF
-$user_line
-worker_processes 2;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/t1; proxy_temp_path $work/nginx/t2; fastcgi_temp_path $work/nginx/t3;
-  uwsgi_temp_path $work/nginx/t4; scgi_temp_path $work/nginx/t5;
-  sendfile on;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-    location = /throttled.bin { limit_rate 4m; }
-  }
-}
-CONF
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' &
-pids+=($!)
+source "$root/bench/loopbacknginx.sh"
+nginx_pid=
+NGINX_WORKERS=2 NGINX_HTTP_EXTRA="sendfile on;" NGINX_SERVER_EXTRA="location = /throttled.bin { limit_rate 4m; }" \
+  start_loopback_nginx
+pids+=("$nginx_pid")
 python3 "$root/bench/faultyproxy.py" "$pace_port" "$port" pace 4 $((512 * 1024)) &
 pids+=($!)
 python3 "$root/bench/faultyproxy.py" "$flaky_port" "$port" flaky 2 &

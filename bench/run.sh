@@ -27,38 +27,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/www" "$work/nginx" "$work/out"
+mkdir -p "$work/www" "$work/out"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/www/throttled.bin"
-chmod -R o+rX "$work"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 2;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/t1; proxy_temp_path $work/nginx/t2; fastcgi_temp_path $work/nginx/t3;
-  uwsgi_temp_path $work/nginx/t4; scgi_temp_path $work/nginx/t5;
-  sendfile on;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-    location = /throttled.bin { limit_rate 4m; }
-  }
-}
-CONF
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root;"
-sed -i "1i $user_line" "$work/nginx/nginx.conf"
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' &
-nginx_pid=$!
-for _ in $(seq 50); do
-  curl -sf -o /dev/null -r 0-0 "http://127.0.0.1:$port/big.bin" && break
-  sleep 0.1
-done
+source "$root/bench/loopbacknginx.sh"
+NGINX_WORKERS=2 NGINX_HTTP_EXTRA="sendfile on;" NGINX_SERVER_EXTRA="location = /throttled.bin { limit_rate 4m; }" \
+  start_loopback_nginx
 
 # run_tool NAME FILE N -> appends "wall cpu rss ok" lines to $work/result
 run_once() {
