@@ -50,18 +50,33 @@ std::optional<qint64> between(const std::optional<QString> &value, QChar open, Q
 class ProbeHandler : public platform::HttpHandler
 {
 public:
-    explicit ProbeHandler(std::function<void(ProbeOutcome)> completion) : m_completion(std::move(completion)) {}
+    ProbeHandler(std::function<void(ProbeOutcome)> completion, std::shared_ptr<AnswerTaker> taker)
+        : m_completion(std::move(completion)), m_taker(std::move(taker))
+    {
+    }
 
     bool onResponse(const platform::HttpResponse &response) override
     {
-        finish(RangeProbe::judge(response));
-        return false; // the body is never read
+        ProbeOutcome outcome = RangeProbe::judge(response);
+        auto *result = std::get_if<ProbeResult>(&outcome);
+        // The whole file: its body is the download, read on by the taker.
+        if (result && m_taker && response.status == 200 && !result->supportsRanges && !result->contentEncoded
+            && m_taker->take(response)) {
+            m_taken = true;
+            result->bodyKept = true;
+        }
+        finish(std::move(outcome));
+        return m_taken; // otherwise the body is not read
     }
 
-    bool onData(const char *, qint64) override { return false; }
+    bool onData(const char *data, qint64 size) override { return m_taken && m_taker->onData(data, size); }
 
     void onComplete(const std::optional<platform::HttpError> &error) override
     {
+        if (m_taken) {
+            m_taker->onComplete(error);
+            return;
+        }
         // The cancellation that follows a judged answer finds the probe finished already; it
         // composes no message then (it may arrive while the process is shutting down).
         if (isFinished())
@@ -93,6 +108,8 @@ private:
 
     std::mutex m_mutex;
     std::function<void(ProbeOutcome)> m_completion;
+    std::shared_ptr<AnswerTaker> m_taker;
+    bool m_taken = false; // network thread only
 };
 
 } // namespace
@@ -119,8 +136,11 @@ void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completi
     request.headers = {{"Range", "bytes=0-0"}, {"Accept-Encoding", "identity"}};
     request.headers += m_extraHeaders;
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
+    request.receiveLimit = m_limit;
     const platform::RequestHandle handle
-        = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion)));
+        = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion), m_taker));
+    if (m_taker)
+        m_taker->setRequest(handle); // a cancellation of the taker stops the body it took
     bool cancelled = false;
     {
         std::lock_guard lock(m_mutex);

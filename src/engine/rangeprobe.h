@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/proberesult.h"
+#include "engine/segmentworker.h"
 #include "engine/transferfailure.h"
 #include "platform/httpclient.h"
 
@@ -15,7 +16,9 @@ namespace pelumbra {
 using ProbeOutcome = std::variant<ProbeResult, TransferFailure>;
 
 // One small request before a transfer is planned: a GET for the first byte only, judged from
-// the answer's headers; the body is never read. One probe object per run of a transfer.
+// the answer's headers. The body is not read, unless the answer is the whole file (a server
+// without ranges) and a taker was given: that body is then the download. One probe object per
+// run of a transfer.
 class RangeProbe
 {
 public:
@@ -31,6 +34,14 @@ public:
 
     // Header fields sent as well (the site's referrer, user agent and cookies); before run.
     void setExtraHeaders(const platform::HttpHeaders &headers) { m_extraHeaders = headers; }
+
+    // A 200 answer with the whole file hands its body to `taker` (a worker of the file's only
+    // span) instead of dropping it, and is received at `limit`; before run.
+    void keepWholeBody(std::shared_ptr<AnswerTaker> taker, std::shared_ptr<const platform::ReceiveLimit> limit)
+    {
+        m_taker = std::move(taker);
+        m_limit = std::move(limit);
+    }
 
     // Thread-safe; the probe then completes with a cancellation unless it already completed
     // (a cancellation before run makes run complete with it at once, on the calling thread).
@@ -58,6 +69,8 @@ private:
     platform::HttpClient &m_client;
     int m_inactivityTimeoutSeconds;
     platform::HttpHeaders m_extraHeaders;
+    std::shared_ptr<AnswerTaker> m_taker;
+    std::shared_ptr<const platform::ReceiveLimit> m_limit;
     std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;
     bool m_cancelled = false;

@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds kLongestHold{400};
 
 // Shared by the worker and the network client, so a worker dropped by its owner while its
 // request runs stays valid until the request completes.
-class SegmentWorkerState : public platform::HttpHandler, public std::enable_shared_from_this<SegmentWorkerState>
+class SegmentWorkerState : public AnswerTaker, public std::enable_shared_from_this<SegmentWorkerState>
 {
 public:
     platform::HttpClient *client = nullptr;
@@ -51,6 +51,8 @@ public:
         return m_nextByte;
     }
 
+    bool take(const platform::HttpResponse &response) override;
+    void setRequest(const platform::RequestHandle &request) override;
     bool onResponse(const platform::HttpResponse &response) override;
     bool onData(const char *data, qint64 size) override;
     void onComplete(const std::optional<platform::HttpError> &error) override;
@@ -69,11 +71,19 @@ private:
     // The last byte a ranged request asks for.
     std::optional<qint64> lastByte() const { return span.end ? span.end : (totalBytes ? std::optional(*totalBytes - 1) : std::nullopt); }
 
-    std::mutex m_mutex; // guards the four members below
+    // Opens the part file; a failure when it cannot.
+    std::optional<TransferFailure> openPart();
+
+    std::mutex m_mutex; // guards the members below
     std::function<void(std::optional<TransferFailure>)> m_completion;
     platform::RequestHandle m_request;
     bool m_cancelled = false;
     bool m_finished = false;
+    bool m_ran = false;
+    // The body of another request's answer is this worker's (answerTaker); its outcome waits
+    // here when it ends before run() is called.
+    bool m_taken = false;
+    std::optional<std::optional<TransferFailure>> m_takenOutcome;
 
     // The next byte of the remote file this worker receives and the last one it may keep: the
     // main thread shortens the span while the network thread receives.
@@ -86,6 +96,7 @@ private:
 
     // Set up before the request starts, then used on the network thread only.
     int m_fd = -1;
+    qint64 m_partSize = 0;
     qint64 m_requestedStart = 0;
     std::optional<qint64> m_expectedThisRun;
     qint64 m_receivedThisRun = 0;
@@ -124,12 +135,72 @@ std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 coun
 
 } // namespace
 
+std::optional<TransferFailure> SegmentWorkerState::openPart()
+{
+    auto prepared = preparePart(partPath, span, useRange);
+    if (auto *failure = std::get_if<TransferFailure>(&prepared))
+        return *failure;
+    const PreparedPart &part = std::get<PreparedPart>(prepared);
+    m_fd = part.fd;
+    m_partSize = part.size;
+    m_requestedStart = part.requestedStart;
+    m_expectedThisRun = part.expectedThisRun;
+    std::lock_guard lock(m_positionMutex);
+    m_nextByte = m_requestedStart;
+    return std::nullopt;
+}
+
+bool SegmentWorkerState::take(const platform::HttpResponse &response)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled || m_ran || m_taken || useRange)
+            return false;
+        m_taken = true;
+    }
+    if (const std::optional<TransferFailure> failure = openPart()) {
+        finish(*failure);
+        return false;
+    }
+    if (!onResponse(response)) {
+        finish(m_terminalError);
+        return false;
+    }
+    return true;
+}
+
+void SegmentWorkerState::setRequest(const platform::RequestHandle &request)
+{
+    bool cancelled = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_request = request;
+        cancelled = m_cancelled;
+    }
+    if (cancelled)
+        request.cancel();
+}
+
 void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)> completion)
 {
     {
         std::unique_lock lock(m_mutex);
-        if (m_completion || m_finished)
+        if (m_ran)
             return;
+        m_ran = true;
+        if (m_taken) {
+            // The body comes with the probe's request: nothing to ask for.
+            if (!m_finished) {
+                m_completion = std::move(completion);
+                return;
+            }
+            const std::optional<TransferFailure> outcome = m_takenOutcome.value_or(std::nullopt);
+            lock.unlock();
+            completion(outcome);
+            return;
+        }
         m_completion = std::move(completion);
         if (m_cancelled) {
             lock.unlock();
@@ -138,18 +209,9 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
         }
     }
 
-    auto prepared = preparePart(partPath, span, useRange);
-    if (auto *failure = std::get_if<TransferFailure>(&prepared)) {
+    if (const std::optional<TransferFailure> failure = openPart()) {
         finish(*failure);
         return;
-    }
-    const PreparedPart &part = std::get<PreparedPart>(prepared);
-    m_fd = part.fd;
-    m_requestedStart = part.requestedStart;
-    m_expectedThisRun = part.expectedThisRun;
-    {
-        std::lock_guard lock(m_positionMutex);
-        m_nextByte = m_requestedStart;
     }
     if (m_expectedThisRun == 0) {
         finish(std::nullopt); // complete on disk already
@@ -163,9 +225,9 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.headers = {{"Accept-Encoding", "identity"}};
     request.headers += extraHeaders;
     request.decodeContent = decodeContent && !useRange;
-    if (useRange && part.size > 0) {
+    if (useRange && m_partSize > 0) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
-        if (std::optional<QByteArray> tail = readTail(partPath, part.size, std::min(part.size, kResumeOverlapBytes)))
+        if (std::optional<QByteArray> tail = readTail(partPath, m_partSize, std::min(m_partSize, kResumeOverlapBytes)))
             m_overlap = *tail;
     }
     if (useRange) {
@@ -359,6 +421,8 @@ void SegmentWorkerState::finish(std::optional<TransferFailure> outcome)
         completion = std::move(m_completion);
         m_completion = nullptr;
         m_request = {};
+        if (!completion)
+            m_takenOutcome = outcome; // for the run() still to come
     }
     closeFile();
     qCDebug(lcEngine) << "span" << span.index << (outcome ? "failed" : "complete") << "after" << m_receivedThisRun
@@ -430,6 +494,11 @@ void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> comp
 void SegmentWorker::cancel()
 {
     m_state->cancel();
+}
+
+std::shared_ptr<AnswerTaker> SegmentWorker::answerTaker() const
+{
+    return m_state;
 }
 
 } // namespace pelumbra

@@ -2,6 +2,7 @@
 
 #include "engine/transferfailure.h"
 #include "model/bytespan.h"
+#include "platform/httpclient.h"
 #include "platform/httptypes.h"
 
 #include <QString>
@@ -19,6 +20,18 @@ class ReceiveLimit;
 } // namespace platform
 
 class SegmentWorkerState;
+
+// Takes over the body of a request started elsewhere (see SegmentWorker::answerTaker). Its
+// handler calls are those of platform::HttpHandler, made by the request's own handler.
+class AnswerTaker : public platform::HttpHandler
+{
+public:
+    // On the network thread, with the final answer: true when the body is taken from now on;
+    // false, with nothing touched, when the worker was cancelled or its part file cannot be made.
+    virtual bool take(const platform::HttpResponse &response) = 0;
+    // The request whose answer may be taken, so that a cancellation stops it.
+    virtual void setRequest(const platform::RequestHandle &request) = 0;
+};
 
 // Brings one span's part file up to date: asks the server for exactly the bytes the part file
 // is missing, accepts only the answer that matches the request and the file's validators, and
@@ -55,6 +68,12 @@ public:
     // Thread-safe, before, during or after the run. A run not started yet ends at once with a
     // cancellation and touches nothing; a running request stops at once.
     void cancel();
+
+    // What the probe hands a worker for a span without ranges: the probe's answer, when it is
+    // the whole file, becomes this worker's request, so the file is not asked for a second time
+    // (a link that answers only once would refuse it). run() then asks for nothing and
+    // completes when that body ends.
+    std::shared_ptr<class AnswerTaker> answerTaker() const;
 
     // Thread-safe, once the run has begun: the span now ends at `lastByte` (the back of it went
     // to another span). Refused, with nothing changed, when the bytes received already reach

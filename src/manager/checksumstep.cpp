@@ -53,19 +53,17 @@ void TransferRun::checksumEnded(const ChecksumOutcome &outcome, const QString &s
 {
     m_checksum.reset();
     m_state = State::Joining;
-    const QString tempPath = m_host.parts().mergeRequest(m_planned).tempPath;
     if (outcome.isMatch() && !m_cancelled) {
         m_checksumMatched = true;
         joinEnded(stagedPath);
         releaseParts();
         return;
     }
-    if (stagedPath != tempPath)
+    if (stagedPath != m_joinedPath)
         QFile::remove(stagedPath);
     if (outcome.kind == ChecksumOutcome::Kind::Mismatch) {
         qCDebug(lcManager) << "run" << m_id << "checksum mismatch";
         // The parts hold the same wrong bytes: a retry downloads the file again.
-        QFile::remove(tempPath);
         discardParts();
         fail(outcome.message + u' '
              + translate("TransferRun", "The downloaded data was deleted; Retry downloads the file again."));

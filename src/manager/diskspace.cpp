@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -50,7 +52,7 @@ QString shortageText(const QString &folder, qint64 needed, qint64 available)
 } // namespace
 
 std::optional<QString> spaceShortage(const QString &partFolder, const QString &destinationFolder, qint64 totalBytes,
-                                     qint64 receivedBytes)
+                                     qint64 receivedBytes, qint64 joinHeadroom)
 {
     const std::optional<Volume> parts = volumeOf(QDir(partFolder).absolutePath());
     const std::optional<Volume> destination = volumeOf(QDir(destinationFolder).absolutePath());
@@ -58,7 +60,7 @@ std::optional<QString> spaceShortage(const QString &partFolder, const QString &d
         return std::nullopt;
     const qint64 missing = std::max<qint64>(0, totalBytes - receivedBytes);
     // Summed in long double: an announced size near the 64-bit limit must not wrap around.
-    const long double partsNeed = (long double)missing + totalBytes;
+    const long double partsNeed = (long double)missing + std::clamp<qint64>(joinHeadroom, 0, totalBytes);
     if (parts->device == destination->device) {
         if (partsNeed > parts->freeBytes)
             return shortageText(destinationFolder, qint64(std::min<long double>(partsNeed, 9e18L)), parts->freeBytes);

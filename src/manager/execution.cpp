@@ -1,5 +1,6 @@
 // One run of a transfer: the steps between its waits, which read and write the record, and
 // the one failure path.
+#include "engine/segmentworker.h"
 #include "engine/siteheaders.h"
 #include "manager/diskspace.h"
 #include "manager/filenaming.h"
@@ -64,7 +65,14 @@ void TransferRun::probeEnded(const ProbeResult &result)
     m_decodeContent = result.contentEncoded;
 
     const ServerFacts server{result.totalBytes, result.supportsRanges, result.etag, result.lastModified};
-    if (dataIsStale(record, server)) {
+    if (result.bodyKept) {
+        // The probe's answer is the whole file, arriving into the part file of the only span:
+        // nothing else on disk counts.
+        record.spans.clear();
+        record.receivedBytes = 0;
+        for (const QString &leftover : parts.leftovers(record))
+            QFile::remove(leftover);
+    } else if (dataIsStale(record, server)) {
         parts.deletePartFolder(m_id);
         record.spans.clear();
         record.receivedBytes = 0;
@@ -96,7 +104,8 @@ void TransferRun::probeEnded(const ProbeResult &result)
     if (record.totalBytes) {
         // Before the first byte: a transfer that cannot fit fails now, not at the join.
         if (const std::optional<QString> shortage
-            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, record.receivedBytes)) {
+            = spaceShortage(parts.partFolder(m_id), record.destinationFolder, *record.totalBytes, record.receivedBytes,
+                            PartLayout::joinHeadroom(record.spans))) {
             fail(*shortage);
             return;
         }
@@ -121,10 +130,9 @@ void TransferRun::downloadPhaseEnded()
 void TransferRun::joinEnded(const QString &stagedPath)
 {
     const std::optional<DownloadItem> record = m_host.store().item(m_id);
-    const QString tempPath = m_host.parts().mergeRequest(m_planned).tempPath;
     if (m_cancelled || !record) {
-        // Paused or removed while the parts were joined: the parts stay, the join is redone.
-        if (stagedPath != tempPath)
+        // Paused or removed while the parts were joined: the parts stay, the join goes on later.
+        if (stagedPath != m_joinedPath)
             QFile::remove(stagedPath);
         fail(TransferFailure::cancelled().message());
         return;
@@ -143,7 +151,7 @@ void TransferRun::joinEnded(const QString &stagedPath)
         failure = describe(FileFault{FileFault::Operation::Move, folder, EXDEV});
     }
     if (!finished) {
-        if (stagedPath != tempPath)
+        if (stagedPath != m_joinedPath)
             QFile::remove(stagedPath);
         fail(failure);
         return;
@@ -162,7 +170,9 @@ void TransferRun::complete(const QString &finishedPath)
     DownloadItem record = store.items().at(*row);
     record.fileName = QFileInfo(finishedPath).fileName();
     record.status = TransferStatus::Completed;
-    record.receivedBytes = record.totalBytes ? *record.totalBytes : m_host.parts().partSizeSum(record);
+    if (!m_downloadedSpans.isEmpty())
+        record.spans = m_downloadedSpans;
+    record.receivedBytes = record.totalBytes ? *record.totalBytes : QFileInfo(finishedPath).size();
     record.speedBytesPerSecond = 0;
     record.errorMessage.reset();
     store.update(*row, record);
@@ -232,6 +242,8 @@ void TransferRun::endWithoutChanges()
 
 void TransferRun::end(bool changedRecord)
 {
+    if (m_keptBody) // the probe's answer was never taken up by its span
+        m_keptBody->cancel();
     const bool first = m_state != State::Ended;
     if (first)
         qCDebug(lcManager) << "run" << m_id << "ended in state" << m_state << (changedRecord ? "" : "without changes");

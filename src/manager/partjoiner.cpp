@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,28 +66,40 @@ bool stopRequested(const std::atomic<bool> *stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-// Appends everything from `in` (read from its current offset) to `out`, checking `stop` before
-// every step (at most 16 MiB).
+// Appends `limit` bytes from `in` (all of it when none; read from its current offset) to `out`,
+// checking `stop` before every step (at most 16 MiB). A source that ends before `limit` bytes
+// is an incomplete part.
 std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const QString &outPath,
-                                   const std::atomic<bool> *stop, std::atomic<qint64> *copiedBytes = nullptr)
+                                   const std::atomic<bool> *stop, std::atomic<qint64> *copiedBytes = nullptr,
+                                   std::optional<qint64> limit = std::nullopt)
 {
-    const auto count = [copiedBytes](qint64 bytes) {
+    qint64 left = limit.value_or(std::numeric_limits<qint64>::max());
+    const auto count = [copiedBytes, &left](qint64 bytes) {
+        left -= bytes;
         if (copiedBytes)
             copiedBytes->fetch_add(bytes, std::memory_order_relaxed);
+    };
+    const auto ended = [&limit, &left]() -> std::optional<JoinFailure> {
+        if (limit && left > 0)
+            return IncompleteFile{};
+        return std::nullopt;
     };
     bool inKernel = true;
     std::unique_ptr<char[]> buffer;
     for (;;) {
+        if (left <= 0)
+            return std::nullopt;
         if (stopRequested(stop))
             return Stopped{};
         if (inKernel) {
-            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunkBytes, 0);
+            const ssize_t copied
+                = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<qint64>(left, kKernelChunkBytes)), 0);
             if (copied > 0) {
                 count(copied);
                 continue;
             }
             if (copied == 0)
-                return std::nullopt;
+                return ended();
             if (errno == EINTR)
                 continue;
             if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF) {
@@ -97,9 +110,9 @@ std::optional<JoinFailure> copyAll(int in, const QString &inPath, int out, const
         }
         if (!buffer)
             buffer = std::make_unique<char[]>(kBufferBytes);
-        const ssize_t got = ::read(in, buffer.get(), kBufferBytes);
+        const ssize_t got = ::read(in, buffer.get(), size_t(std::min<qint64>(left, qint64(kBufferBytes))));
         if (got == 0)
-            return std::nullopt;
+            return ended();
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -164,50 +177,86 @@ void syncFolder(const QString &folder)
 
 } // namespace
 
-std::variant<Joined, JoinFailure> joinParts(const JoinRequest &request, const std::atomic<bool> *stop)
+namespace {
+
+void removeLeftovers(const QStringList &leftovers)
 {
+    for (const QString &path : leftovers)
+        ::unlink(native(path).constData());
+}
+
+} // namespace
+
+std::optional<JoinFailure> appendPart(const AppendRequest &request, const std::atomic<bool> *stop)
+{
+    removeLeftovers(request.leftovers);
+    Descriptor out(openForWriting(request.joinedPath, 0));
+    if (!out.valid())
+        return fault(Op::Open, request.joinedPath);
+    struct stat joined
+    {};
+    if (::fstat(out.get(), &joined) != 0)
+        return fault(Op::Measure, request.joinedPath);
+    if (qint64(joined.st_size) < request.joinedLength)
+        return IncompleteFile{};
+    // Bytes past the valid length come from a step that never reached the record.
+    if (qint64(joined.st_size) > request.joinedLength && ::ftruncate(out.get(), off_t(request.joinedLength)) != 0)
+        return fault(Op::Write, request.joinedPath);
+    if (::lseek(out.get(), off_t(request.joinedLength), SEEK_SET) < 0)
+        return fault(Op::Write, request.joinedPath);
+
+    Descriptor in(::open(native(request.partPath).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid())
+        return fault(Op::Open, request.partPath);
+    if (auto failure = copyAll(in.get(), request.partPath, out.get(), request.joinedPath, stop, request.joined.get(),
+                               request.partLength))
+        return failure;
+    // The record counts the part as inside the joined file only once its bytes are on disk.
+    if (::fsync(out.get()) != 0)
+        return fault(Op::Sync, request.joinedPath);
+    if (const int closeError = out.close())
+        return fault(Op::Write, request.joinedPath, closeError);
+    return std::nullopt;
+}
+
+std::variant<Joined, JoinFailure> finishJoin(const FinishRequest &request, const std::atomic<bool> *stop)
+{
+    removeLeftovers(request.leftovers);
     std::error_code folderError;
     std::filesystem::create_directories(native(request.targetFolder).toStdString(), folderError);
     if (folderError)
         return fault(Op::CreateFolder, request.targetFolder, folderError.value());
 
-    const QString partFolder = QFileInfo(request.tempPath).absolutePath();
-    std::filesystem::create_directories(native(partFolder).toStdString(), folderError); // none for an empty file
+    // An empty file has no part file: it is made here.
+    const QString partFolder = QFileInfo(request.joinedPath).absolutePath();
+    std::filesystem::create_directories(native(partFolder).toStdString(), folderError);
     if (folderError)
         return fault(Op::CreateFolder, partFolder, folderError.value());
-    ::unlink(native(request.tempPath).constData()); // a leftover of an earlier attempt
-    Descriptor out(openForWriting(request.tempPath, O_CREAT | O_TRUNC));
+    Descriptor out(openForWriting(request.joinedPath, O_CREAT));
     if (!out.valid())
-        return fault(Op::Open, request.tempPath);
-
-    for (const QString &part : request.parts) {
-        Descriptor in(::open(native(part).constData(), O_RDONLY | O_CLOEXEC));
-        if (!in.valid())
-            return fault(Op::Open, part);
-        if (auto failure = copyAll(in.get(), part, out.get(), request.tempPath, stop, request.joined.get())) {
-            out.reset();
-            ::unlink(native(request.tempPath).constData()); // the parts stay for the next attempt
-            return *failure;
-        }
-    }
-    if (::fsync(out.get()) != 0)
-        return fault(Op::Sync, request.tempPath);
+        return fault(Op::Open, request.joinedPath);
     struct stat merged
     {};
     if (::fstat(out.get(), &merged) != 0)
-        return fault(Op::Measure, request.tempPath);
-    if (const int closeError = out.close())
-        return fault(Op::Write, request.tempPath, closeError);
-    if (request.expectedSize && qint64(merged.st_size) != *request.expectedSize)
+        return fault(Op::Measure, request.joinedPath);
+    if (request.expectedSize && qint64(merged.st_size) < *request.expectedSize)
         return IncompleteFile{};
+    // Longer than the file: the first span was cut short after these bytes were written.
+    if (request.expectedSize && qint64(merged.st_size) > *request.expectedSize
+        && ::ftruncate(out.get(), off_t(*request.expectedSize)) != 0)
+        return fault(Op::Write, request.joinedPath);
+    if (::fsync(out.get()) != 0)
+        return fault(Op::Sync, request.joinedPath);
+    if (const int closeError = out.close())
+        return fault(Op::Write, request.joinedPath, closeError);
 
     // A rename cannot cross file systems: copy now, off the main thread, so that the final
     // placement is always a rename inside the target folder.
     struct stat target
     {};
     if (::stat(native(request.targetFolder).constData(), &target) == 0 && target.st_dev != merged.st_dev)
-        return stageBeside(request.tempPath, request.targetFolder, stop);
-    return Joined{request.tempPath};
+        return stageBeside(request.joinedPath, request.targetFolder, stop);
+    return Joined{request.joinedPath};
 }
 
 std::variant<Placement, FileFault> placeWithoutReplacing(const QString &staged, const QString &target)

@@ -7,6 +7,7 @@
 #include "engine/checksum.h"
 #include "engine/rangeprobe.h"
 #include "engine/segmentworker.h"
+#include "manager/finishjournal.h"
 #include "manager/partjoiner.h"
 #include "manager/partlayout.h"
 #include "manager/runhost.h"
@@ -70,6 +71,8 @@ TransferRun::~TransferRun()
     }
     if (m_probe)
         m_probe->cancel();
+    if (m_keptBody)
+        m_keptBody->cancel();
 }
 
 void TransferRun::cancel()
@@ -88,6 +91,8 @@ void TransferRun::cancel()
     }
     if (m_checksum)
         m_checksum->cancel();
+    if (m_keptBody)
+        m_keptBody->cancel();
     // Spans that only waited for their next attempt: nothing else would end the phase. A probe
     // that waited likewise ends the run.
     if (m_state == State::Downloading && m_runningWorkers == 0)
@@ -102,13 +107,25 @@ void TransferRun::startProbe(const QUrl &url)
     m_state = State::Probing;
     m_probe = std::make_shared<RangeProbe>(m_host.http());
     m_probe->setExtraHeaders(m_siteHeaders);
+    // A server without ranges answers the probe with the whole file: the worker of the file's
+    // only span (index 0, as planned for such a server) takes that body.
+    m_keptBodyCount = std::make_shared<std::atomic<qint64>>(0);
+    m_keptBodyLimit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
+    auto onProgress = [counter = m_keptBodyCount](qint64 bytes) { counter->fetch_add(bytes, std::memory_order_relaxed); };
+    m_keptBody = std::make_shared<SegmentWorker>(m_host.http(), url, ByteSpan{0, 0, std::nullopt}, std::nullopt,
+                                                 m_host.parts().partPath(m_id, 0), false, std::nullopt, std::nullopt,
+                                                 std::move(onProgress));
+    m_probe->keepWholeBody(m_keptBody->answerTaker(), m_keptBodyLimit);
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
-            if (const auto *failure = std::get_if<TransferFailure>(&outcome))
-                run->probeFailed(*failure);
+            const auto *result = std::get_if<ProbeResult>(&outcome);
+            if (!result || !result->bodyKept)
+                run->m_keptBody.reset();
+            if (result)
+                run->probeEnded(*result);
             else
-                run->probeEnded(std::get<ProbeResult>(outcome));
+                run->probeFailed(std::get<TransferFailure>(outcome));
         });
     });
 }
@@ -157,18 +174,28 @@ void TransferRun::launch(qint64 index)
     if (span == m_planned.spans.cend() || count.worker)
         return;
     const bool useRange = m_planned.rangeSupported.value_or(false);
-    count.onDisk = useRange ? m_host.parts().partSize(m_planned, index) : 0;
-    count.written = std::make_shared<std::atomic<qint64>>(0);
+    count.onDisk = useRange ? m_host.parts().spanBytesOnDisk(m_planned, *span) : 0;
     count.sampledBytes = -1;
-    // Called on the network thread for every block written: no queued call, one atomic add.
-    auto onProgress = [counter = count.written](qint64 bytes) { counter->fetch_add(bytes, std::memory_order_relaxed); };
-    count.worker = std::make_shared<SegmentWorker>(m_host.http(), m_url, *span, m_planned.totalBytes,
-                                                   m_host.parts().partPath(m_planned, index), useRange, m_planned.etag,
-                                                   m_planned.lastModified, std::move(onProgress));
-    count.worker->setDecodeContent(m_decodeContent);
-    count.worker->setExtraHeaders(m_siteHeaders);
-    count.limit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
-    count.worker->setReceiveLimit(count.limit);
+    if (m_keptBody && !useRange && span->start == 0) {
+        // The probe's answer is this span's body, arriving already.
+        count.written = m_keptBodyCount;
+        count.worker = std::exchange(m_keptBody, nullptr);
+        count.limit = m_keptBodyLimit;
+        count.limit->set(m_connectionLimit);
+    } else {
+        count.written = std::make_shared<std::atomic<qint64>>(0);
+        // Called on the network thread for every block written: no queued call, one atomic add.
+        auto onProgress = [counter = count.written](qint64 bytes) {
+            counter->fetch_add(bytes, std::memory_order_relaxed);
+        };
+        count.worker = std::make_shared<SegmentWorker>(m_host.http(), m_url, *span, m_planned.totalBytes,
+                                                       m_host.parts().partPath(m_planned, index), useRange,
+                                                       m_planned.etag, m_planned.lastModified, std::move(onProgress));
+        count.worker->setDecodeContent(m_decodeContent);
+        count.worker->setExtraHeaders(m_siteHeaders);
+        count.limit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
+        count.worker->setReceiveLimit(count.limit);
+    }
     ++m_runningWorkers;
     m_host.connectionsChanged(); // the limits are shared out again before the request starts
     count.worker->run([mailbox = m_mailbox, index](std::optional<TransferFailure> failure) {
@@ -308,9 +335,12 @@ void TransferRun::startCounting(const DownloadItem &record)
     const bool useRange = record.rangeSupported.value_or(false);
     m_spans.clear();
     for (const ByteSpan &span : std::as_const(record.spans)) {
-        const qint64 onDisk = useRange ? m_host.parts().partSize(record, span.index) : 0;
+        const qint64 onDisk = useRange ? m_host.parts().spanBytesOnDisk(record, span) : 0;
         m_spans.insert(span.index, SpanCount::starting(onDisk));
     }
+    // The bytes of the probe's answer count from its first one.
+    if (m_keptBody && m_spans.size() == 1)
+        m_spans.first().written = m_keptBodyCount;
     const qint64 time = m_host.now();
     m_samples = {{time, countedBytes()}};
     m_lastWrite = time;
@@ -475,28 +505,86 @@ void TransferRun::startJoin(const DownloadItem &record)
 {
     qCDebug(lcManager) << "run" << m_id << "joining the parts";
     m_state = State::Joining;
-    m_joined->store(0);
-    partjoiner::JoinRequest request = m_host.parts().mergeRequest(record);
-    request.joined = m_joined;
+    m_planned.spans = PartLayout::byStart(record.spans);
+    m_downloadedSpans = record.spans;
+    m_joinedPath = m_host.parts().joinedPath(m_planned);
+    m_joined->store(m_planned.spans.isEmpty() ? 0 : PartLayout::spanLength(m_planned.spans.first()).value_or(0));
     m_progressTimer.start();
     sampleProgress();
-    QThreadPool::globalInstance()->start(
-        [mailbox = m_mailbox, stop = m_stopFileWork, request = std::move(request)] {
-            auto outcome = partjoiner::joinParts(request, stop.get());
-            mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
-        });
+    joinStep(m_host.parts().leftovers(m_planned));
+}
+
+void TransferRun::joinStep(const QStringList &leftovers)
+{
+    const QList<ByteSpan> &spans = m_planned.spans;
+    if (spans.size() <= 1) {
+        partjoiner::FinishRequest request{m_joinedPath, m_planned.totalBytes, m_planned.destinationFolder, leftovers};
+        QThreadPool::globalInstance()->start(
+            [mailbox = m_mailbox, stop = m_stopFileWork, request = std::move(request)] {
+                auto outcome = partjoiner::finishJoin(request, stop.get());
+                mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
+            });
+        return;
+    }
+    const ByteSpan &first = spans.at(0);
+    const ByteSpan &next = spans.at(1);
+    if (!first.end || next.start != *first.end + 1) {
+        // A gap or an overlap between two spans: never joined into a wrong file.
+        fileWorkEnded(partjoiner::JoinFailure{partjoiner::IncompleteFile{}});
+        return;
+    }
+    partjoiner::AppendRequest request{m_joinedPath,
+                                      *PartLayout::spanLength(first),
+                                      m_host.parts().partPath(m_planned, next.index),
+                                      PartLayout::spanLength(next),
+                                      leftovers,
+                                      m_joined};
+    QThreadPool::globalInstance()->start([mailbox = m_mailbox, stop = m_stopFileWork, request = std::move(request)] {
+        auto failure = partjoiner::appendPart(request, stop.get());
+        mailbox->post([failure = std::move(failure)](TransferRun *run) { run->partAppended(failure); });
+    });
+}
+
+void TransferRun::partAppended(const std::optional<partjoiner::JoinFailure> &failure)
+{
+    if (failure) {
+        fileWorkEnded(*failure);
+        return;
+    }
+    finishjournal::killPointForTests("join-appended");
+    // From now on the record counts the next span as inside the first one's part file. Until the
+    // list is on disk, a crash finds that part file longer than its span and cuts it back.
+    const ByteSpan next = m_planned.spans.takeAt(1);
+    m_planned.spans.first().end = next.end;
+    QStringList leftovers;
+    TransferStore &store = m_host.store();
+    if (const std::optional<int> row = store.index(m_id)) {
+        DownloadItem record = store.items().at(*row);
+        record.spans = m_planned.spans;
+        store.update(*row, record);
+        // A list that cannot be written keeps the appended part until the end of the join.
+        if (store.persist()) {
+            finishjournal::killPointForTests("join-recorded");
+            leftovers.append(m_host.parts().partPath(m_planned, next.index));
+        }
+    }
+    if (m_cancelled) {
+        fileWorkEnded(partjoiner::JoinFailure{partjoiner::Stopped{}});
+        return;
+    }
+    joinStep(leftovers);
 }
 
 void TransferRun::startStaging(const QString &stagedPath, const QString &folder)
 {
     qCDebug(lcManager) << "run" << m_id << "copying the file to another file system";
-    const QString tempPath = m_host.parts().mergeRequest(m_planned).tempPath;
-    QThreadPool::globalInstance()->start([mailbox = m_mailbox, stop = m_stopFileWork, stagedPath, folder, tempPath] {
-        auto outcome = partjoiner::stageBeside(stagedPath, folder, stop.get());
-        if (stagedPath != tempPath)
-            QFile::remove(stagedPath); // an earlier copy: the new one replaces it
-        mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
-    });
+    QThreadPool::globalInstance()->start(
+        [mailbox = m_mailbox, stop = m_stopFileWork, stagedPath, folder, joinedPath = m_joinedPath] {
+            auto outcome = partjoiner::stageBeside(stagedPath, folder, stop.get());
+            if (stagedPath != joinedPath)
+                QFile::remove(stagedPath); // an earlier copy: the new one replaces it
+            mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->fileWorkEnded(outcome); });
+        });
 }
 
 void TransferRun::fileWorkEnded(const std::variant<partjoiner::Joined, partjoiner::JoinFailure> &outcome)

@@ -126,6 +126,11 @@ private:
     // Ends the download phase once no attempt runs and none is due.
     void endDownloadPhaseIfIdle();
     void startJoin(const DownloadItem &record);
+    // The next step of the join: the next span appended (or, with one span left, the joined
+    // file checked and flushed), after the files in `leftovers` are deleted.
+    void joinStep(const QStringList &leftovers);
+    // A span's part file is inside the joined file: the record says so, its part file goes.
+    void partAppended(const std::optional<partjoiner::JoinFailure> &failure);
     // Copies the merged file beside its target folder (another file system), then places it.
     void startStaging(const QString &stagedPath, const QString &folder);
     // The outcome of a join or a staging copy, on the main thread.
@@ -160,6 +165,11 @@ private:
     platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
     DownloadItem m_planned;              // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
+    // The worker of the only span of a server without ranges, which takes the probe's answer
+    // when that is the whole file; until its span starts, with the counter and limit it uses.
+    std::shared_ptr<SegmentWorker> m_keptBody;
+    std::shared_ptr<std::atomic<qint64>> m_keptBodyCount;
+    std::shared_ptr<platform::ReceiveLimit> m_keptBodyLimit;
     int m_probeFailures = 0;
     bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
     qint64 m_connectionLimit = 0; // each live connection's receive limit (0: none)
@@ -168,6 +178,10 @@ private:
     std::optional<TransferFailure> m_firstFailure;
     QTimer m_retryTimer; // the next span whose wait is over
     std::shared_ptr<std::atomic<qint64>> m_joined = std::make_shared<std::atomic<qint64>>(0);
+    QString m_joinedPath; // the part file the join grows into the whole file
+    // The spans the file was downloaded in, which the completed record keeps (the join makes
+    // them one while it runs).
+    QList<ByteSpan> m_downloadedSpans;
     bool m_restartedFromZero = false;
     // Turned on by a cancellation or the run's end: a join or a staging copy off the main
     // thread stops at its next step and removes what it wrote; the parts stay.

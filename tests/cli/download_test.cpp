@@ -317,23 +317,38 @@ TEST_F(CliDownload, AClosedStdoutNeverStopsTheDownload)
     EXPECT_EQ(list().first().status, TransferStatus::Completed);
 }
 
-TEST_F(CliDownload, AKillDuringTheFinishNeitherDownloadsAgainNorLeavesAnUntrackedCopy)
+// A kill at any moment of the join or the finish resumes to the same file without a byte
+// downloaded again and without an untracked copy or part left behind. The join grows the first
+// span's part file: a kill after a part is appended but before the list says so finds that part
+// file longer than its span; after the list says so, the appended part is still there.
+TEST_F(CliDownload, AKillDuringTheJoinOrTheFinishNeitherDownloadsAgainNorLeavesAnUntrackedCopy)
 {
     ScriptedServer server;
     ServedFile file;
-    file.content = randomBytes(300'000);
+    file.content = randomBytes(3'000'000);
     file.etag = "\"f1\"";
     server.serve("/disk.img", file);
-    // The moments of the finish: the note written, the file renamed into place, the list written.
-    for (const char *point : {"finish-noted", "finish-placed", "finish-listed"}) {
-        SCOPED_TRACE(point);
+    struct Case
+    {
+        const char *point;
+        qsizetype spansListed; // in the list at the kill; 0: not looked at
+    };
+    // The join's first step (three spans), the finish note written, the file renamed into place,
+    // the list written.
+    const Case kCases[] = {{"join-appended", 3}, {"join-recorded", 2}, {"finish-noted", 0}, {"finish-placed", 0}, {"finish-listed", 0}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.point);
         QDir(home.dataFolder()).removeRecursively();
         QDir(downloads()).removeRecursively();
-        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(point));
-        const CliResult killed = run({QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-d"), downloads(),
+        home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString::fromLatin1(c.point));
+        const CliResult killed = run({QStringLiteral("-c"), QStringLiteral("3"), QStringLiteral("-d"), downloads(),
                                       server.url("/disk.img").toString()});
         home.setEnvironment(QStringLiteral("PELUMBRA_TEST_KILL_AT"), QString());
-        EXPECT_EQ(killed.exitCode, -1) << "not killed at the finish";
+        ASSERT_EQ(killed.exitCode, -1) << "not killed at the finish";
+        if (c.spansListed > 0) {
+            ASSERT_EQ(list().size(), 1);
+            EXPECT_EQ(list().first().spans.size(), c.spansListed);
+        }
 
         const int before = server.requestCount();
         const CliResult resumed = run({QStringLiteral("--resume"), QStringLiteral("-d"), downloads()});

@@ -61,21 +61,31 @@ TEST_F(ExecutionTest, SegmentedDownloadIsByteIdenticalAndCleansUp)
     EXPECT_EQ(rangeStarts().size(), 8);
 }
 
-TEST_F(ExecutionTest, ServerWithoutRangesGetsOneWholeRequest)
+// A server without ranges answers the probe with the whole file: that answer is the download. The
+// link answers only once, as some one-time links do; a second request would get a 410.
+TEST_F(ExecutionTest, ServerWithoutRangesIsDownloadedFromTheProbesOwnAnswer)
 {
     const QByteArray content = randomBytes(2'500'000);
     ServedFile file;
     file.honourRanges = false;
     const QUrl url = serve("/plain.bin", content, file);
+    std::atomic<int> answered{0};
+    server.setHook([&answered](const ReceivedRequest &) -> std::optional<ScriptedReply> {
+        if (answered++ == 0)
+            return std::nullopt;
+        ScriptedReply gone;
+        gone.status = 410;
+        return gone;
+    });
     startManager();
     const QUuid id = add(url);
 
-    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed));
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(current(id).spans, (QList<ByteSpan>{ByteSpan{0, 0, content.size() - 1}}));
     EXPECT_EQ(current(id).rangeSupported, false);
+    EXPECT_EQ(current(id).receivedBytes, content.size());
     EXPECT_TRUE(fileContent(downloaded(QStringLiteral("plain.bin"))) == content);
-    ASSERT_EQ(server.requestCount(), 2);
-    EXPECT_FALSE(server.lastRequest().header("Range"));
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(ExecutionTest, EmptyRemoteFileCompletesAsEmptyFile)

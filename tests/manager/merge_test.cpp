@@ -29,59 +29,85 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    partjoiner::JoinRequest request(const QStringList &parts, std::optional<qint64> size) const
+    partjoiner::AppendRequest append(qint64 joinedLength, std::optional<qint64> partLength,
+                                     const QStringList &leftovers = {}) const
     {
-        partjoiner::JoinRequest r;
-        for (const QString &part : parts)
-            r.parts.append(path(part));
-        r.tempPath = path(QStringLiteral("parts/merged.tmp"));
-        r.targetFolder = path(QStringLiteral("out"));
+        partjoiner::AppendRequest r;
+        r.joinedPath = path(QStringLiteral("parts/part-0.tmp"));
+        r.joinedLength = joinedLength;
+        r.partPath = path(QStringLiteral("parts/part-1.tmp"));
+        r.partLength = partLength;
+        for (const QString &leftover : leftovers)
+            r.leftovers.append(path(leftover));
+        return r;
+    }
+    partjoiner::FinishRequest finish(std::optional<qint64> size, const QStringList &leftovers = {}) const
+    {
+        partjoiner::FinishRequest r;
+        r.joinedPath = path(QStringLiteral("parts/part-0.tmp"));
         r.expectedSize = size;
+        r.targetFolder = path(QStringLiteral("out"));
+        for (const QString &leftover : leftovers)
+            r.leftovers.append(path(leftover));
         return r;
     }
 
     QTemporaryDir m_folder{temporaryHome() + QStringLiteral("/join-XXXXXX")};
 };
 
-TEST_F(PartJoinerTest, JoinsInTheGivenOrderAndReplacesALeftover)
+// The joined part file grows by the next part: what a step cut short left past its valid length
+// is cut off first, only the span's own bytes of the next part are taken, and the leftovers go.
+TEST_F(PartJoinerTest, AppendsTheNextSpanAfterTheValidLengthAndDeletesLeftovers)
 {
-    write(QStringLiteral("parts/part-0.tmp"), "hello ");
-    write(QStringLiteral("parts/part-1.tmp"), "world");
-    write(QStringLiteral("parts/merged.tmp"), "a leftover of an earlier attempt that is longer");
-    const auto outcome = partjoiner::joinParts(
-        request({QStringLiteral("parts/part-1.tmp"), QStringLiteral("parts/part-0.tmp")}, 11));
+    write(QStringLiteral("parts/part-0.tmp"), "hello wor"); // "wor": a step that never reached the record
+    write(QStringLiteral("parts/part-1.tmp"), "world!!");   // "!!": cut from this span by a split
+    write(QStringLiteral("parts/merged.tmp"), "a leftover of an earlier version's join");
+    const auto appended = partjoiner::appendPart(append(6, 5, {QStringLiteral("parts/merged.tmp")}));
+    EXPECT_FALSE(appended.has_value());
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray("hello world"));
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-1.tmp"))), QByteArray("world!!")); // deleted once recorded
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("parts/merged.tmp"))));
+
+    const auto outcome = partjoiner::finishJoin(finish(11, {QStringLiteral("parts/part-1.tmp")}));
     ASSERT_TRUE(std::holds_alternative<Joined>(outcome));
-    EXPECT_EQ(std::get<Joined>(outcome).stagedPath, path(QStringLiteral("parts/merged.tmp")));
-    EXPECT_EQ(read(path(QStringLiteral("parts/merged.tmp"))), QByteArray("worldhello "));
+    EXPECT_EQ(std::get<Joined>(outcome).stagedPath, path(QStringLiteral("parts/part-0.tmp")));
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray("hello world"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("parts/part-1.tmp"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("out"))).isDir()); // the target folder is made
 }
 
 TEST_F(PartJoinerTest, SizeIsCheckedOnlyWhenKnown)
 {
     write(QStringLiteral("parts/part-0.tmp"), QByteArray(9990, 'x'));
-    const auto short_ = partjoiner::joinParts(request({QStringLiteral("parts/part-0.tmp")}, 10000));
+    const auto short_ = partjoiner::finishJoin(finish(10000));
     ASSERT_TRUE(std::holds_alternative<JoinFailure>(short_));
     EXPECT_TRUE(std::holds_alternative<IncompleteFile>(std::get<JoinFailure>(short_)));
-    // The parts stay; the temporary file stays until the next attempt replaces it.
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("parts/part-0.tmp"))).size(), 9990);
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("parts/merged.tmp"))).size(), 9990);
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("parts/part-0.tmp"))).size(), 9990); // the part stays
 
-    const auto unknown = partjoiner::joinParts(request({QStringLiteral("parts/part-0.tmp")}, std::nullopt));
+    const auto unknown = partjoiner::finishJoin(finish(std::nullopt));
     EXPECT_TRUE(std::holds_alternative<Joined>(unknown));
+
+    // A part shorter than its span, or a joined file shorter than its valid length.
+    write(QStringLiteral("parts/part-1.tmp"), QByteArray(10, 'y'));
+    for (const auto &[joinedLength, partLength] : {std::pair<qint64, qint64>{9990, 11}, {20000, 10}}) {
+        const auto failure = partjoiner::appendPart(append(joinedLength, partLength));
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(std::holds_alternative<IncompleteFile>(*failure));
+    }
 }
 
 TEST_F(PartJoinerTest, MissingPartFailsWithTheFileError)
 {
     write(QStringLiteral("parts/part-0.tmp"), "abc");
-    const auto outcome = partjoiner::joinParts(
-        request({QStringLiteral("parts/part-0.tmp"), QStringLiteral("parts/part-1.tmp")}, std::nullopt));
-    ASSERT_TRUE(std::holds_alternative<JoinFailure>(outcome));
-    const auto *fault = std::get_if<FileFault>(&std::get<JoinFailure>(outcome));
+    const auto failure = partjoiner::appendPart(append(3, std::nullopt));
+    ASSERT_TRUE(failure.has_value());
+    const auto *fault = std::get_if<FileFault>(&*failure);
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->operation, FileFault::Operation::Open);
     EXPECT_EQ(fault->path, path(QStringLiteral("parts/part-1.tmp")));
     EXPECT_EQ(fault->errorNumber, ENOENT);
-    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).isEmpty());
+    EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray("abc"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
 }
 
 TEST_F(PartJoinerTest, PlacementNeverReplacesAFileOrFolder)
@@ -115,9 +141,9 @@ TEST_F(PartJoinerTest, TargetOnAnotherFileSystemIsStagedBesideIt)
         || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system here";
     write(QStringLiteral("parts/part-0.tmp"), QByteArray(3 << 20, 'q'));
-    partjoiner::JoinRequest r = request({QStringLiteral("parts/part-0.tmp")}, 3 << 20);
+    partjoiner::FinishRequest r = finish(3 << 20);
     r.targetFolder = other.path();
-    const auto outcome = partjoiner::joinParts(r);
+    const auto outcome = partjoiner::finishJoin(r);
     ASSERT_TRUE(std::holds_alternative<Joined>(outcome));
     const QString staged = std::get<Joined>(outcome).stagedPath;
     EXPECT_EQ(QFileInfo(staged).absolutePath(), other.path());
@@ -127,18 +153,16 @@ TEST_F(PartJoinerTest, TargetOnAnotherFileSystemIsStagedBesideIt)
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// A quit during a long join: the copy stops at its next step, removes what it wrote and leaves
-// the parts for the next start; the same for the copy beside a target on another file system.
+// A quit during a long join: the copy stops at its next step and leaves the parts for the next
+// start; the copy beside a target on another file system also removes what it wrote.
 TEST_F(PartJoinerTest, AStoppedJoinOrCopyLeavesThePartsAndRemovesItsOwnFile)
 {
     write(QStringLiteral("parts/part-0.tmp"), QByteArray(1 << 20, 'a'));
     write(QStringLiteral("parts/part-1.tmp"), QByteArray(1 << 20, 'b'));
     const std::atomic<bool> stop{true};
-    const auto joined = partjoiner::joinParts(
-        request({QStringLiteral("parts/part-0.tmp"), QStringLiteral("parts/part-1.tmp")}, 2 << 20), &stop);
-    ASSERT_TRUE(std::holds_alternative<JoinFailure>(joined));
-    EXPECT_TRUE(std::holds_alternative<partjoiner::Stopped>(std::get<JoinFailure>(joined)));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("parts/merged.tmp"))));
+    const auto joined = partjoiner::appendPart(append(1 << 20, 1 << 20), &stop);
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_TRUE(std::holds_alternative<partjoiner::Stopped>(*joined));
     EXPECT_EQ(read(path(QStringLiteral("parts/part-0.tmp"))), QByteArray(1 << 20, 'a'));
     EXPECT_EQ(read(path(QStringLiteral("parts/part-1.tmp"))), QByteArray(1 << 20, 'b'));
 
