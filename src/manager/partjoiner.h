@@ -23,11 +23,11 @@ namespace partjoiner {
 
 struct AppendRequest
 {
-    QString joinedPath; // the part file that grows into the whole file
-    qint64 joinedLength = 0; // its valid length: anything beyond it (a step cut short) is cut off
-    QString partPath;                  // the part file appended next
-    std::optional<qint64> partLength;  // the length of its span; none for an open end
-    QStringList leftovers;             // deleted first: parts the record already has inside the joined file
+    QString joinedPath;               // the part file that grows into the whole file
+    qint64 joinedLength = 0;          // its valid length: anything beyond it (a step cut short) is cut off
+    QString partPath;                 // the part file appended next
+    std::optional<qint64> partLength; // the length of its span; none for an open end
+    QStringList leftovers;            // deleted first: parts the record already has inside the joined file
     // Bytes joined so far, for the progress shown while the join runs (may be empty).
     std::shared_ptr<std::atomic<qint64>> joined;
 };
