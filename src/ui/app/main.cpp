@@ -3,11 +3,11 @@
 #include "platform/httpclient.h"
 #include "platform/instancelock.h"
 #include "ui/app/appshell.h"
-#include "ui/settings/browserintegration.h"
 #include "ui/app/enginestart.h"
-#include "ui/downloads/mainviewstate.h"
 #include "ui/app/screenshotoptions.h"
 #include "ui/app/screenshotscenes.h"
+#include "ui/downloads/mainviewstate.h"
+#include "ui/settings/browserintegration.h"
 
 #include <QGuiApplication>
 #include <QIcon>

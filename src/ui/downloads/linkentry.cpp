@@ -4,8 +4,8 @@
 
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
-#include "ui/downloads/alertstate.h"
 #include "ui/app/clipboard.h"
+#include "ui/downloads/alertstate.h"
 
 #include <QRegularExpression>
 

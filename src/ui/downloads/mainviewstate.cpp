@@ -1,9 +1,9 @@
 #include "ui/downloads/mainviewstate.h"
 
 #include "platform/language.h"
-#include "ui/downloads/alertstate.h"
 #include "ui/app/appsettings.h"
 #include "ui/app/clipboard.h"
+#include "ui/downloads/alertstate.h"
 #include "ui/downloads/confirmationstate.h"
 #include "ui/downloads/formatting.h"
 #include "ui/downloads/linkentry.h"

@@ -2,8 +2,8 @@
 
 #include "platform/language.h"
 #include "ui/app/appsettings.h"
-#include "ui/theme/oriskeltheme.h"
 #include "ui/downloads/rowinputstate.h"
+#include "ui/theme/oriskeltheme.h"
 #include "ui/theme/typography.h"
 
 #include <QFileInfo>
