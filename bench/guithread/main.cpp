@@ -10,7 +10,7 @@
 #include "platform/preferences.h"
 #include "support/scriptedserver.h"
 #include "support/testenvironment.h"
-#include "ui/mainviewstate.h"
+#include "ui/downloads/mainviewstate.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

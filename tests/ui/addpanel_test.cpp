@@ -5,10 +5,10 @@
 #include "support/printers.h"
 #include "support/scriptedserver.h"
 
-#include "ui/addpanelmodel.h"
-#include "ui/alertstate.h"
-#include "ui/linkentry.h"
-#include "ui/mainviewstate.h"
+#include "ui/downloads/addpanelmodel.h"
+#include "ui/downloads/alertstate.h"
+#include "ui/downloads/linkentry.h"
+#include "ui/downloads/mainviewstate.h"
 
 #include <QFile>
 #include <QSignalSpy>

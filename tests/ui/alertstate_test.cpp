@@ -1,6 +1,6 @@
 #include "support/manageraccess.h"
 #include "support/managerwithfakes.h"
-#include "ui/alertstate.h"
+#include "ui/downloads/alertstate.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "nativehost/hostmanifests.h"
 #include "support/testenvironment.h"
-#include "ui/browserintegration.h"
+#include "ui/settings/browserintegration.h"
 
 #include <QCoreApplication>
 #include <QDir>

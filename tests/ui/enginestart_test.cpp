@@ -1,7 +1,7 @@
 #include "platform/instancelock.h"
 #include "support/testenvironment.h"
-#include "ui/enginestart.h"
-#include "ui/enginewait.h"
+#include "ui/app/enginestart.h"
+#include "ui/app/enginewait.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/clipboard.h"
+#include "ui/app/clipboard.h"
 
 namespace pelumbra::test {
 

@@ -1,5 +1,5 @@
 #include "support/printers.h"
-#include "ui/formatting.h"
+#include "ui/downloads/formatting.h"
 #include "uitestsupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "support/printers.h"
 
-#include "ui/appsettings.h"
-#include "ui/linkconverterview.h"
+#include "ui/app/appsettings.h"
+#include "ui/converter/linkconverterview.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

@@ -4,10 +4,10 @@
 #include "support/managerwithfakes.h"
 #include "support/printers.h"
 
-#include "ui/addpanelmodel.h"
-#include "ui/alertstate.h"
-#include "ui/linkentry.h"
-#include "ui/mainviewstate.h"
+#include "ui/downloads/addpanelmodel.h"
+#include "ui/downloads/alertstate.h"
+#include "ui/downloads/linkentry.h"
+#include "ui/downloads/mainviewstate.h"
 
 namespace pelumbra::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/printers.h"
-#include "ui/listfilter.h"
-#include "ui/selection.h"
+#include "ui/downloads/listfilter.h"
+#include "ui/downloads/selection.h"
 #include "uitestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "support/manageraccess.h"
 #include "support/managerwithfakes.h"
 #include "support/printers.h"
-#include "ui/alertstate.h"
-#include "ui/appsettings.h"
-#include "ui/confirmationstate.h"
-#include "ui/listfilter.h"
-#include "ui/mainviewstate.h"
+#include "ui/app/appsettings.h"
+#include "ui/downloads/alertstate.h"
+#include "ui/downloads/confirmationstate.h"
+#include "ui/downloads/listfilter.h"
+#include "ui/downloads/mainviewstate.h"
 #include "uitestsupport.h"
 
 #include <QSignalSpy>

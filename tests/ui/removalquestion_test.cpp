@@ -1,5 +1,5 @@
 #include "support/printers.h"
-#include "ui/removalrequest.h"
+#include "ui/downloads/removalrequest.h"
 #include "uitestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/printers.h"
-#include "ui/rowmenu.h"
-#include "ui/rowpresentation.h"
+#include "ui/downloads/rowmenu.h"
+#include "ui/downloads/rowpresentation.h"
 #include "uitestsupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "support/printers.h"
 
 #include "platform/preferences.h"
-#include "ui/oriskelsettingsview.h"
-#include "ui/settingslider.h"
+#include "ui/settings/oriskelsettingsview.h"
+#include "ui/settings/settingslider.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "support/printers.h"
-#include "ui/sidebarfiltermodel.h"
+#include "ui/downloads/sidebarfiltermodel.h"
 #include "uitestsupport.h"
 
 #include <QAbstractItemModelTester>

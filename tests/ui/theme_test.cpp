@@ -1,9 +1,9 @@
 #include "support/printers.h"
-#include "ui/logo.h"
-#include "ui/oriskeltheme.h"
-#include "ui/symbols.h"
-#include "ui/systemappearance.h"
-#include "ui/typography.h"
+#include "ui/theme/logo.h"
+#include "ui/theme/oriskeltheme.h"
+#include "ui/theme/symbols.h"
+#include "ui/theme/systemappearance.h"
+#include "ui/theme/typography.h"
 #include "uitestsupport.h"
 
 #include <QDBusVariant>

@@ -1,10 +1,10 @@
 #include "support/manageraccess.h"
 #include "support/managerwithfakes.h"
 #include "support/printers.h"
-#include "ui/appsettings.h"
-#include "ui/listfilter.h"
-#include "ui/transferfiltermodel.h"
-#include "ui/transferlistmodel.h"
+#include "ui/app/appsettings.h"
+#include "ui/downloads/listfilter.h"
+#include "ui/downloads/transferfiltermodel.h"
+#include "ui/downloads/transferlistmodel.h"
 #include "uitestsupport.h"
 
 #include <QAbstractItemModelTester>

@@ -3,7 +3,7 @@
 #include "platform/powercontrol.h"
 #include "support/manageraccess.h"
 #include "support/testenvironment.h"
-#include "ui/finishactionview.h"
+#include "ui/downloads/finishactionview.h"
 
 #include <QDir>
 #include <QFile>
