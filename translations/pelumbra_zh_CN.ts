@@ -301,6 +301,22 @@
         <source>--relink ID takes exactly one link: the transfer&apos;s new address.</source>
         <translation>--relink ID 只接受一个链接：该下载任务的新地址。</translation>
     </message>
+    <message>
+        <source>--header, --referer, --user-agent and --load-cookies go with the links given; --resume alone gives none.</source>
+        <translation>--header、--referer、--user-agent 和 --load-cookies 随所给的链接一起使用；单独的 --resume 不给出任何链接。</translation>
+    </message>
+    <message>
+        <source>--%1 takes text on one line.</source>
+        <translation>--%1 只接受单行文本。</translation>
+    </message>
+    <message>
+        <source>Lines of the cookies file %1 that hold no cookie were skipped: %2.</source>
+        <translation>Cookie 文件 %1 中不含 Cookie 的行已跳过：%2 行。</translation>
+    </message>
+    <message>
+        <source>No cookie of %1 is for %2: it is requested without cookies.</source>
+        <translation>%1 中没有适用于 %2 的 Cookie：请求时将不带 Cookie。</translation>
+    </message>
 </context>
 <context>
     <name>EmptyStateTexts</name>
@@ -418,6 +434,10 @@
         <source>The link&apos;s &quot;%1&quot; must be text on one line.</source>
         <translation>链接的“%1”必须是单行文本。</translation>
     </message>
+    <message>
+        <source>A link&apos;s &quot;headers&quot; must be a list of fields with a name and a value.</source>
+        <translation>链接的“headers”必须是由名称和值组成的字段列表。</translation>
+    </message>
 </context>
 <context>
     <name>EngineStart</name>
@@ -496,6 +516,14 @@
     <message>
         <source>Pelumbra sets the header %1 itself; it cannot be replaced.</source>
         <translation>请求头 %1 由 Pelumbra 自行设置，不能替换。</translation>
+    </message>
+    <message>
+        <source>Header line %1: %2</source>
+        <translation>请求头第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>“%1” is not the name of a header: it has a space or a character headers cannot name.</source>
+        <translation>“%1”不是有效的请求头名称：其中含有空格或请求头名称不能使用的字符。</translation>
     </message>
 </context>
 <context>
@@ -1470,6 +1498,10 @@
     <message>
         <source>no ranges: a stop restarts from zero</source>
         <translation>不支持 Range：停止后将从头开始</translation>
+    </message>
+    <message>
+        <source>checking the checksum</source>
+        <translation>正在校验校验和</translation>
     </message>
 </context>
 <context>
