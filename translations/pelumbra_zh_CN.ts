@@ -52,6 +52,30 @@
         <source>Optional: sha-256=…, sha-1=…, sha-512=… or md5=…</source>
         <translation>可选：sha-256=…、sha-1=…、sha-512=… 或 md5=…</translation>
     </message>
+    <message>
+        <source>Referrer</source>
+        <translation>来源页面</translation>
+    </message>
+    <message>
+        <source>Optional: the page the link comes from</source>
+        <translation>可选：链接所在的页面</translation>
+    </message>
+    <message>
+        <source>User Agent</source>
+        <translation>用户代理</translation>
+    </message>
+    <message>
+        <source>Optional: sent instead of Pelumbra&apos;s</source>
+        <translation>可选：代替 Pelumbra 自己的用户代理发送</translation>
+    </message>
+    <message>
+        <source>Headers</source>
+        <translation>请求头</translation>
+    </message>
+    <message>
+        <source>Optional: Name: value, one a line (Cookie: … for a login)</source>
+        <translation>可选：名称: 值，每行一个（登录用 Cookie: …）</translation>
+    </message>
 </context>
 <context>
     <name>AppShell</name>
@@ -624,6 +648,14 @@
     <message>
         <source>A checksum belongs to one file: add its link alone.</source>
         <translation>校验和只属于一个文件：请单独添加它的链接。</translation>
+    </message>
+    <message>
+        <source>The referrer must be text on one line.</source>
+        <translation>来源页面必须是单行文本。</translation>
+    </message>
+    <message>
+        <source>The user agent must be text on one line.</source>
+        <translation>用户代理必须是单行文本。</translation>
     </message>
 </context>
 <context>
