@@ -30,9 +30,9 @@ _pelumbra_cli()
         --retries)
             COMPREPLY=($(compgen -W "0 3 5 10" -- "$cur"))
             return ;;
-        -o|--output|--checksum|--limit-rate|--total-limit-rate|--proxy|--relink)
+        -o|--output|--checksum|--limit-rate|--total-limit-rate|--proxy|--relink|--header|--referer|--user-agent)
             return ;;
-        --ca-certificate)
+        --ca-certificate|--load-cookies)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
     esac
@@ -59,7 +59,7 @@ _pelumbra_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--output-dir --output --input-file --connections --max-files
             --min-split-mb --retries --resume --checksum --limit-rate --total-limit-rate --relink --proxy
-            --no-proxy --ca-certificate --quiet --print-path --list --json --help --version" -- "$cur"))
+            --no-proxy --ca-certificate --header --referer --user-agent --load-cookies --quiet --print-path --list --json --help --version" -- "$cur"))
     elif (( cword == 1 )); then
         COMPREPLY=($(compgen -W "remove clear convert" -- "$cur"))
         COMPREPLY+=($(compgen -f -X '!*.torrent' -- "$cur"))

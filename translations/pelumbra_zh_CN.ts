@@ -52,6 +52,30 @@
         <source>Optional: sha-256=…, sha-1=…, sha-512=… or md5=…</source>
         <translation>可选：sha-256=…、sha-1=…、sha-512=… 或 md5=…</translation>
     </message>
+    <message>
+        <source>Referrer</source>
+        <translation>来源页面</translation>
+    </message>
+    <message>
+        <source>Optional: the page the link comes from</source>
+        <translation>可选：链接所在的页面</translation>
+    </message>
+    <message>
+        <source>User Agent</source>
+        <translation>用户代理</translation>
+    </message>
+    <message>
+        <source>Optional: sent instead of Pelumbra&apos;s</source>
+        <translation>可选：代替 Pelumbra 自己的用户代理发送</translation>
+    </message>
+    <message>
+        <source>Headers</source>
+        <translation>请求头</translation>
+    </message>
+    <message>
+        <source>Optional: Name: value, one a line (Cookie: … for a login)</source>
+        <translation>可选：名称: 值，每行一个（登录用 Cookie: …）</translation>
+    </message>
 </context>
 <context>
     <name>AppShell</name>
@@ -301,6 +325,22 @@
         <source>--relink ID takes exactly one link: the transfer&apos;s new address.</source>
         <translation>--relink ID 只接受一个链接：该下载任务的新地址。</translation>
     </message>
+    <message>
+        <source>--header, --referer, --user-agent and --load-cookies go with the links given; --resume alone gives none.</source>
+        <translation>--header、--referer、--user-agent 和 --load-cookies 随所给的链接一起使用；单独的 --resume 不给出任何链接。</translation>
+    </message>
+    <message>
+        <source>--%1 takes text on one line.</source>
+        <translation>--%1 只接受单行文本。</translation>
+    </message>
+    <message>
+        <source>Lines of the cookies file %1 that hold no cookie were skipped: %2.</source>
+        <translation>Cookie 文件 %1 中不含 Cookie 的行已跳过：%2 行。</translation>
+    </message>
+    <message>
+        <source>No cookie of %1 is for %2: it is requested without cookies.</source>
+        <translation>%1 中没有适用于 %2 的 Cookie：请求时将不带 Cookie。</translation>
+    </message>
 </context>
 <context>
     <name>EmptyStateTexts</name>
@@ -418,6 +458,10 @@
         <source>The link&apos;s &quot;%1&quot; must be text on one line.</source>
         <translation>链接的“%1”必须是单行文本。</translation>
     </message>
+    <message>
+        <source>A link&apos;s &quot;headers&quot; must be a list of fields with a name and a value.</source>
+        <translation>链接的“headers”必须是由名称和值组成的字段列表。</translation>
+    </message>
 </context>
 <context>
     <name>EngineStart</name>
@@ -496,6 +540,14 @@
     <message>
         <source>Pelumbra sets the header %1 itself; it cannot be replaced.</source>
         <translation>请求头 %1 由 Pelumbra 自行设置，不能替换。</translation>
+    </message>
+    <message>
+        <source>Header line %1: %2</source>
+        <translation>请求头第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>“%1” is not the name of a header: it has a space or a character headers cannot name.</source>
+        <translation>“%1”不是有效的请求头名称：其中含有空格或请求头名称不能使用的字符。</translation>
     </message>
 </context>
 <context>
@@ -596,6 +648,14 @@
     <message>
         <source>A checksum belongs to one file: add its link alone.</source>
         <translation>校验和只属于一个文件：请单独添加它的链接。</translation>
+    </message>
+    <message>
+        <source>The referrer must be text on one line.</source>
+        <translation>来源页面必须是单行文本。</translation>
+    </message>
+    <message>
+        <source>The user agent must be text on one line.</source>
+        <translation>用户代理必须是单行文本。</translation>
     </message>
 </context>
 <context>
@@ -1470,6 +1530,10 @@
     <message>
         <source>no ranges: a stop restarts from zero</source>
         <translation>不支持 Range：停止后将从头开始</translation>
+    </message>
+    <message>
+        <source>checking the checksum</source>
+        <translation>正在校验校验和</translation>
     </message>
 </context>
 <context>

@@ -255,6 +255,12 @@ std::optional<QStringList> linksToDownload(const CommandLine &line, QString *err
         *error = translate("DownloadRun", "No link given. See pelumbra-cli --help.");
         return std::nullopt;
     }
+    // They are kept with the transfers of the links given; --resume alone names none.
+    if (links.isEmpty() && (!line.transfer.site.isEmpty() || line.transfer.cookies)) {
+        *error = translate("DownloadRun", "--header, --referer, --user-agent and --load-cookies go with the links "
+                                          "given; --resume alone gives none.");
+        return std::nullopt;
+    }
     return links;
 }
 

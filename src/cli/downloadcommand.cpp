@@ -80,13 +80,17 @@ int runDownloads(const CommandLine &line, const std::shared_ptr<platform::HttpCl
     if (line.quiet)
         infos.setString(&dropped);
     QTextStream errors(stderr);
+    if (!line.quiet) {
+        for (const QString &note : line.transfer.siteNotes(*links))
+            standardError().writeLine(note);
+    }
     QList<QUuid> watched;
     int intakeStatus = kDone;
     int row = 0;
     for (const QString &link : std::as_const(*links)) {
         // The same command run again continues from the bytes on disk instead of adding a copy;
         // options given again replace the transfer's own, the others stay.
-        if (const std::optional<QUuid> id = manager.takeLink(link, choicesOf(line), row)) {
+        if (const std::optional<QUuid> id = manager.takeLink(link, choicesOf(line), row, line.transfer.siteFor(link))) {
             ++row;
             appendOnce(watched, *id);
         } else {

@@ -22,7 +22,8 @@ constexpr int kNarrowestTerminal = 8;
 
 ProgressView::ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent)
     : ProgressView(Source{[&manager] { return manager.items(); }, [&manager](const QUuid &id) { return manager.isJoining(id); },
-                          [&manager](const QUuid &id) { return manager.joinedFraction(id); }},
+                          [&manager](const QUuid &id) { return manager.joinedFraction(id); },
+                          [&manager](const QUuid &id) { return manager.verifiedFraction(id); }},
                    stream, mode, parent)
 {
 }
@@ -76,7 +77,8 @@ void ProgressView::redraw()
         if (item.status != TransferStatus::Checking && item.status != TransferStatus::Downloading)
             continue;
         const std::optional<double> joined = m_source.joinedFraction ? m_source.joinedFraction(item.id) : std::nullopt;
-        lines += progressLine(item, width, m_source.joining(item.id), joined) + QLatin1Char('\n');
+        const std::optional<double> verified = m_source.verifiedFraction ? m_source.verifiedFraction(item.id) : std::nullopt;
+        lines += progressLine(item, width, m_source.joining(item.id), joined, verified) + QLatin1Char('\n');
         ++count;
     }
     if (m_mode == Mode::Live) {

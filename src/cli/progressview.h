@@ -39,6 +39,8 @@ public:
         std::function<QList<DownloadItem>()> items;
         std::function<bool(const QUuid &)> joining;                              // its parts are being joined
         std::function<std::optional<double>(const QUuid &)> joinedFraction = {}; // how far, where known
+        // How much of the finished file's checksum check is done, while it runs.
+        std::function<std::optional<double>(const QUuid &)> verifiedFraction = {};
     };
 
     ProgressView(const DownloadManager &manager, OutputStream &stream, Mode mode, QObject *parent = nullptr);

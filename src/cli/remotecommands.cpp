@@ -15,7 +15,9 @@
 #include "platform/language.h"
 
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace pelumbra::cli {
@@ -67,7 +69,26 @@ struct Followed
 {
     QList<DownloadItem> items;
     QSet<QUuid> joining;
+    QHash<QUuid, double> joined;   // how far the join is
+    QHash<QUuid, double> verified; // how far the checksum check is
 };
+
+std::optional<double> fractionOf(const QHash<QUuid, double> &fractions, const QUuid &id)
+{
+    const auto found = fractions.constFind(id);
+    return found == fractions.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+QHash<QUuid, double> fractions(const QJsonValue &value)
+{
+    QHash<QUuid, double> read;
+    const QJsonObject object = value.toObject();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        if (entry.value().isDouble())
+            read.insert(QUuid::fromString(entry.key()), entry.value().toDouble());
+    }
+    return read;
+}
 
 // Follows the transfers until none of them waits or runs; the exit status as for a run of
 // its own.
@@ -87,7 +108,9 @@ int followToEnd(ipc::EngineClaim &claim, const QList<QUuid> &watched, const Comm
     Followed followed;
     OutputStream &progress = line.printPath ? standardError() : standardOutput();
     ProgressView view(ProgressView::Source{[&followed] { return followed.items; },
-                                           [&followed](const QUuid &id) { return followed.joining.contains(id); }},
+                                           [&followed](const QUuid &id) { return followed.joining.contains(id); },
+                                           [&followed](const QUuid &id) { return fractionOf(followed.joined, id); },
+                                           [&followed](const QUuid &id) { return fractionOf(followed.verified, id); }},
                       progress, line.quiet ? ProgressView::Mode::Silent : ProgressView::modeFor(progress));
     const Reporting reporting{line.quiet, line.printPath};
     QSet<QUuid> reported;
@@ -101,6 +124,8 @@ int followToEnd(ipc::EngineClaim &claim, const QList<QUuid> &watched, const Comm
         followed.joining.clear();
         for (const QJsonValue &id : message.value(QStringLiteral("joining")).toArray())
             followed.joining.insert(QUuid::fromString(id.toString()));
+        followed.joined = fractions(message.value(QStringLiteral("joined")));
+        followed.verified = fractions(message.value(QStringLiteral("verified")));
         bool going = false;
         QSet<QUuid> present;
         for (const DownloadItem &item : std::as_const(followed.items)) {
@@ -173,7 +198,12 @@ int runRemoteDownloads(ipc::EngineClaim &claim, const CommandLine &line)
             QJsonObject entry{{QStringLiteral("url"), links->at(next)}};
             if (!choices.isEmpty())
                 entry.insert(QStringLiteral("choices"), choices);
+            // What the link's requests carry travels with it (the cookies file is read here).
+            const QJsonObject site = ipc::siteObject(line.transfer.siteFor(links->at(next)));
+            for (auto field = site.begin(); field != site.end(); ++field)
+                entry.insert(field.key(), field.value());
             bytes += links->at(next).size() * 3 + 64; // the UTF-8 bytes of a link at most, and the keys
+            bytes += QJsonDocument(site).toJson(QJsonDocument::Compact).size();
             batch.append(entry);
         }
         QJsonObject request = ipc::message(QStringLiteral("add"));
@@ -192,8 +222,11 @@ int runRemoteDownloads(ipc::EngineClaim &claim, const CommandLine &line)
 
     // Reports of hand-offs go to stdout, unless it carries the paths or --quiet asks for silence.
     OutputStream &infos = line.printPath ? standardError() : standardOutput();
-    if (!line.quiet)
+    if (!line.quiet) {
+        for (const QString &note : line.transfer.siteNotes(*links))
+            standardError().writeLine(note);
         infos.writeLine(translate("RemoteCommand", "Handed to %1.").arg(ownerName(claim)));
+    }
     QList<QUuid> watched;
     int intakeStatus = kDone;
     for (const QJsonValue &value : std::as_const(results)) {

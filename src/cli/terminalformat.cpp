@@ -72,11 +72,16 @@ QString elided(const QString &text, int columns)
     return kept + QChar(0x2026);
 }
 
-QString progressLine(const DownloadItem &item, int width, bool joining, std::optional<double> joined)
+QString progressLine(const DownloadItem &item, int width, bool joining, std::optional<double> joined,
+                     std::optional<double> verified)
 {
     QStringList parts;
     if (item.status == TransferStatus::Checking) {
         parts << translate("TerminalProgress", "checking the server");
+    } else if (verified) {
+        parts << translate("TerminalProgress", "checking the checksum");
+        parts << QString::asprintf("%.1f%%", std::clamp(*verified, 0.0, 1.0) * 100.0);
+        parts << formatBytes(item.receivedBytes);
     } else if (joining) {
         parts << translate("TerminalProgress", "joining the parts");
         if (joined)

@@ -22,9 +22,10 @@ QString elided(const QString &text, int columns);
 
 // One transfer's status line: name, percent, bytes, speed, time left, connections and, for a
 // server without ranges, that a stop restarts it; or the join of its parts with the share
-// joined (`joined`, when known). Never wider than `width` columns: the name is shortened
+// joined (`joined`, when known); or the check of its checksum with the share read (`verified`,
+// while it runs). Never wider than `width` columns: the name is shortened
 // first, then the least needed figures are dropped, so a redraw never wraps.
 QString progressLine(const DownloadItem &item, int width, bool joining = false,
-                     std::optional<double> joined = std::nullopt);
+                     std::optional<double> joined = std::nullopt, std::optional<double> verified = std::nullopt);
 
 } // namespace pelumbra::cli

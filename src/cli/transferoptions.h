@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/cookiesfile.h"
+#include "model/downloaditem.h"
 #include "platform/proxysettings.h"
 
 #include <QCommandLineOption>
@@ -30,6 +32,17 @@ struct TransferOptions
     std::optional<qint64> limitRate;              // --limit-rate, bytes per second per file (0: none); kept
     std::optional<qint64> totalLimitRate;         // --total-limit-rate, for this run
     std::optional<QString> relinkId;              // --relink ID: the one link given is that transfer's new address
+    // What each link's requests carry, kept with its transfer: --referer, --user-agent and each
+    // --header (the cookies come from the file, per link).
+    SiteRequest site;
+    std::optional<QString> cookiesPath; // --load-cookies FILE, read into `cookies`
+    std::optional<CookiesFile> cookies;
+
+    // What the requests of `link` carry: `site` with the file's cookies for that link.
+    SiteRequest siteFor(const QString &link) const;
+    // Notes worth a line on stderr: lines of the cookies file that are no cookies, links that no
+    // cookie of it is for. Never a cookie's value.
+    QStringList siteNotes(const QStringList &links) const;
 };
 
 // The parser's options for TransferOptions, added to the command line's parser.

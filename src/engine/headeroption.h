@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QPair>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace pelumbra {
@@ -14,6 +16,13 @@ namespace pelumbra {
 // If-Range, Host, Content-Length, Transfer-Encoding, Connection), which would break resuming.
 // The field, or a readable reason.
 std::variant<QPair<QByteArray, QByteArray>, QString> parseHeaderOption(const QString &text);
+
+// The header fields of a text of "Name: value" lines (blank lines skipped), or why one cannot
+// be sent, naming its line.
+std::variant<QList<QPair<QString, QString>>, QString> parseHeaderLines(const QString &text);
+
+// Why a header field cannot be sent as given (by the rules of parseHeaderOption), or none.
+std::optional<QString> headerFieldProblem(const QString &name, const QString &value);
 
 // False when the text cannot be a header field's value: a control character other than a tab
 // (a line break would start another header field).

@@ -19,6 +19,18 @@ QJsonArray itemsArray(QList<DownloadItem> items)
     return QJsonDocument::fromJson(ListCodec::encode(items).value_or(QByteArrayLiteral("[]"))).array();
 }
 
+QJsonObject siteObject(const SiteRequest &site)
+{
+    QJsonObject object;
+    for (const auto &[key, value] : {std::pair{"referrer", &site.referrer}, {"userAgent", &site.userAgent}, {"cookies", &site.cookies}}) {
+        if (!value->isEmpty())
+            object.insert(QLatin1String(key), *value);
+    }
+    if (!site.headers.isEmpty())
+        object.insert(QStringLiteral("headers"), ListCodec::encodeHeaders(site.headers));
+    return object;
+}
+
 std::optional<QList<DownloadItem>> itemsOf(const QJsonObject &message)
 {
     if (message.value(QStringLiteral("type")).toString() != QLatin1String("items"))

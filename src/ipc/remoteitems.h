@@ -14,6 +14,11 @@ namespace pelumbra::ipc {
 // engine needs (the site's cookies, referrer and user agent stay in the owner).
 QJsonArray itemsArray(QList<DownloadItem> items);
 
+// What a link's requests carry, as a link of an "add" request holds it beside its "url":
+// "referrer", "userAgent", "cookies" (as a browser sends them) and "headers" (as the list file
+// holds them), each only when present.
+QJsonObject siteObject(const SiteRequest &site);
+
 // The transfers of an "items" message; none for another message or unreadable records.
 std::optional<QList<DownloadItem>> itemsOf(const QJsonObject &message);
 

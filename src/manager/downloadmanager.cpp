@@ -159,9 +159,9 @@ int DownloadManager::inProgressCount() const
 
 // --- links and names ---------------------------------------------------------------------
 
-void DownloadManager::add(const QString &text, const TransferChoices &choices)
+void DownloadManager::add(const QString &text, const TransferChoices &choices, const SiteRequest &site)
 {
-    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices);
+    const LinkAdmission::Outcome outcome = LinkAdmission(m_store, m_settings).admit(text, choices, site);
     if (const auto *handoff = std::get_if<LinkAdmission::Handoff>(&outcome)) {
         handoffP2PLink(handoff->link, handoff->kind);
         return;

@@ -145,8 +145,9 @@ public:
     // A link the user entered: queued as a new transfer, handed to a P2P client, or refused
     // (the outcome arrives as `userMessage`).
     Q_INVOKABLE void add(const QString &text) { add(text, TransferChoices{}); }
-    // The same with the transfer's own choices (the window's checksum field).
-    void add(const QString &text, const TransferChoices &choices);
+    // The same with the transfer's own choices (the window's checksum field) and what its
+    // requests carry (the window's referrer, user agent and header fields).
+    void add(const QString &text, const TransferChoices &choices, const SiteRequest &site = {});
     static QString safeFileName(const QString &name);
     QString uniqueName(const QString &name, const QString &folder, std::optional<QUuid> excluding) const override;
     std::optional<QString> localTorrentURL(const QString &text) const;
@@ -190,7 +191,8 @@ public:
     void overrideTotalSpeedLimit(qint64 bytesPerSecond);
     // A transfer's own limit (0 removes it), kept with its record.
     void setSpeedLimit(const QUuid &id, qint64 bytesPerSecond);
-    // Whether a limit holds now: the total one, or one of a transfer that is not finished.
+    // Whether a limit holds now: the total one (set, whether or not anything runs), or the own
+    // limit of a transfer that is queued or running (not of a paused, failed or finished one).
     bool isSpeedLimited() const;
 
     // --- a new link (relink.cpp) --------------------------------------------------------
@@ -220,8 +222,10 @@ public:
                                      const SiteRequest &site = {});
     // Like addTransfer, but a link whose transfer is unfinished (paused, failed, queued or
     // interrupted) gets no copy: that transfer is given `choices` over its own, moved to `row`
-    // and resumed (so the same command run again continues from the bytes on disk).
-    std::optional<QUuid> takeLink(const QString &link, const TransferChoices &choices, int row);
+    // and resumed (so the same command run again continues from the bytes on disk). The parts
+    // of `site` given replace the transfer's own, the others stay.
+    std::optional<QUuid> takeLink(const QString &link, const TransferChoices &choices, int row,
+                                  const SiteRequest &site = {});
     // The unfinished transfer of the list with this link, the one nearest the top.
     std::optional<QUuid> unfinishedTransfer(const QString &link) const;
     // Replaces the choices of a transfer; a new file name choice renames a transfer that has

@@ -26,15 +26,22 @@ std::optional<QUuid> DownloadManager::addTransfer(const QString &text, const Tra
     return item->id;
 }
 
-std::optional<QUuid> DownloadManager::takeLink(const QString &link, const TransferChoices &choices, int row)
+std::optional<QUuid> DownloadManager::takeLink(const QString &link, const TransferChoices &choices, int row,
+                                               const SiteRequest &site)
 {
     if (const std::optional<QUuid> id = unfinishedTransfer(link)) {
         setChoices(*id, choices.over(item(*id)->choices));
+        if (const std::optional<int> at = m_store.index(*id); at && !site.isEmpty()) {
+            DownloadItem record = items().at(*at);
+            record.site = site.over(record.site);
+            m_store.update(*at, record);
+            m_store.persist();
+        }
         moveTo(*id, row);
         resume(*id); // nothing to do for one that is queued already
         return id;
     }
-    return addTransfer(link, choices, row);
+    return addTransfer(link, choices, row, site);
 }
 
 std::optional<QUuid> DownloadManager::unfinishedTransfer(const QString &link) const

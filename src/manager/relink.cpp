@@ -27,8 +27,9 @@ QString DownloadManager::changeLink(const QUuid &id, const QString &link)
 
     qCDebug(lcManager) << "probing a new link for" << id;
     auto probe = std::make_shared<RangeProbe>(http());
-    // The site's referrer, user agent and cookies go with the new address as with the old one.
-    probe->setExtraHeaders(siteHeaders(record->site));
+    // The site's referrer, user agent and header fields go with the new address as with the old
+    // one; its cookies and credentials only to the same host.
+    probe->setExtraHeaders(siteHeaders(siteForMovedLink(record->site, QUrl(record->sourceURL), url)));
     // The probe's completion comes on the network thread; the manager takes it on its own.
     probe->run(url, [self = QPointer(this), id, text = url.toString(QUrl::FullyEncoded), probe](ProbeOutcome outcome) {
         QMetaObject::invokeMethod(
@@ -64,6 +65,7 @@ void DownloadManager::linkProbed(const QUuid &id, const QString &link,
     record.receivedBytes = m_parts.partSizeSum(record);
     const relink::Verdict verdict
         = relink::judge({record.totalBytes, record.etag, record.lastModified, record.receivedBytes}, fresh);
+    record.site = siteForMovedLink(record.site, QUrl(record.sourceURL), QUrl(link));
     record.sourceURL = link;
     record.status = TransferStatus::Paused;
     record.errorMessage.reset();

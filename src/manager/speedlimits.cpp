@@ -33,9 +33,12 @@ bool DownloadManager::isSpeedLimited() const
 {
     if (totalSpeedLimit() > 0)
         return true;
+    // A transfer's own limit holds while it waits to run or runs; a paused one's is not in force
+    // until it is resumed.
     return std::any_of(items().cbegin(), items().cend(), [](const DownloadItem &record) {
-        return record.choices.speedLimit.value_or(0) > 0 && record.status != TransferStatus::Completed
-            && record.status != TransferStatus::Failed;
+        return record.choices.speedLimit.value_or(0) > 0
+            && (record.status == TransferStatus::Queued || record.status == TransferStatus::Checking
+                || record.status == TransferStatus::Downloading);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "model/transferstatus.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUuid>
 
@@ -12,14 +13,33 @@
 
 namespace pelumbra {
 
-// What a browser sends with a link of a site (the page it came from, the browser's user agent,
-// the site's cookies for that link): sent again with every request of the transfer, so that a
-// site which checks them answers Pelumbra as it answers the browser. Empty means absent.
+// What a transfer sends its site with every request: what a browser sent with the link (the
+// page it came from, the browser's user agent, the site's cookies for that link), or what the
+// user gave (pelumbra-cli's --referer, --user-agent, --load-cookies and --header, the add
+// panel's fields). Sent again with every request of the transfer, so that a site which checks
+// them answers Pelumbra as it answers the browser. Empty means absent. Cookies and header
+// values are secrets: never logged nor shown in full.
 struct SiteRequest
 {
     QString referrer;
     QString userAgent;
-    QString cookies;
+    QString cookies; // the value of a Cookie header, "name=value; name2=value2"
+    // Further header fields, name and value, in the order given.
+    QList<QPair<QString, QString>> headers;
+
+    bool isEmpty() const { return referrer.isEmpty() && userAgent.isEmpty() && cookies.isEmpty() && headers.isEmpty(); }
+    // This request over `base`: each part given here replaces base's, the others stay.
+    SiteRequest over(SiteRequest base) const
+    {
+        for (auto [part, baseValue] : {std::pair{&referrer, &base.referrer}, {&userAgent, &base.userAgent}, {&cookies, &base.cookies}}) {
+            if (!part->isEmpty())
+                *baseValue = *part;
+        }
+        if (!headers.isEmpty())
+            base.headers = headers;
+        return base;
+    }
+    friend bool operator==(const SiteRequest &, const SiteRequest &) = default;
 };
 
 // The record of one transfer, a plain value identified by `id`.

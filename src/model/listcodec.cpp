@@ -61,6 +61,9 @@ QJsonObject recordObject(const DownloadItem &item)
         if (!value->isEmpty())
             object.insert(QLatin1String(key), *value);
     }
+    // A newer key, like "choices": each field as {"name": ..., "value": ...}.
+    if (!item.site.headers.isEmpty())
+        object.insert(QStringLiteral("headers"), encodeHeaders(item.site.headers));
     return object;
 }
 
@@ -121,6 +124,14 @@ public:
         if (isAbsent(value))
             return std::nullopt;
         return check(value.isObject()) ? std::optional(value.toObject()) : std::nullopt;
+    }
+
+    std::optional<QJsonArray> optionalArray(const char *key)
+    {
+        const QJsonValue value = field(key);
+        if (isAbsent(value))
+            return std::nullopt;
+        return check(value.isArray()) ? std::optional(value.toArray()) : std::nullopt;
     }
 
     std::optional<bool> optionalBoolean(const char *key)
@@ -195,8 +206,15 @@ std::optional<DownloadItem> readRecord(const QJsonValue &value)
     item.site.referrer = reader.optionalString("referrer").value_or(QString());
     item.site.userAgent = reader.optionalString("userAgent").value_or(QString());
     item.site.cookies = reader.optionalString("cookies").value_or(QString());
+    const std::optional<QJsonArray> headers = reader.optionalArray("headers");
     if (!reader.ok() || !id || !status)
         return std::nullopt;
+    if (headers) {
+        const std::optional<QList<QPair<QString, QString>>> fields = decodeHeaders(*headers);
+        if (!fields)
+            return std::nullopt;
+        item.site.headers = *fields;
+    }
     if (choices) {
         const std::optional<TransferChoices> read = decodeChoices(*choices);
         if (!read)
@@ -367,6 +385,30 @@ std::optional<QList<QByteArray>> objectTexts(const QByteArray &json)
 }
 
 } // namespace
+
+QJsonArray encodeHeaders(const QList<QPair<QString, QString>> &fields)
+{
+    QJsonArray array;
+    for (const auto &[name, value] : fields)
+        array.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+    return array;
+}
+
+std::optional<QList<QPair<QString, QString>>> decodeHeaders(const QJsonArray &array)
+{
+    QList<QPair<QString, QString>> fields;
+    for (const QJsonValue &value : array) {
+        if (!value.isObject())
+            return std::nullopt;
+        FieldReader reader(value.toObject());
+        const QString name = reader.string("name");
+        const QString text = reader.string("value");
+        if (!reader.ok())
+            return std::nullopt;
+        fields.append({name, text});
+    }
+    return fields;
+}
 
 std::optional<QList<DownloadItem>> decode(const QByteArray &json)
 {

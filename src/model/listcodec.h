@@ -3,6 +3,7 @@
 #include "model/downloaditem.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -27,6 +28,11 @@ std::optional<QList<DownloadItem>> decode(const QByteArray &json);
 // none when a present field has the wrong type.
 QJsonObject encodeChoices(const TransferChoices &choices);
 std::optional<TransferChoices> decodeChoices(const QJsonObject &object);
+
+// A transfer's further header fields as a record holds them (also sent between Pelumbra
+// programs): [{"name": ..., "value": ...}, ...]; none when an entry is not such an object.
+QJsonArray encodeHeaders(const QList<QPair<QString, QString>> &fields);
+std::optional<QList<QPair<QString, QString>>> decodeHeaders(const QJsonArray &array);
 
 } // namespace ListCodec
 

@@ -147,7 +147,23 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
                 return {};
             }
         }
-        wanted.append({*choices, SiteRequest{object.value(QStringLiteral("referrer")).toString(), object.value(QStringLiteral("userAgent")).toString(), object.value(QStringLiteral("cookies")).toString()}});
+        SiteRequest site{object.value(QStringLiteral("referrer")).toString(), object.value(QStringLiteral("userAgent")).toString(), object.value(QStringLiteral("cookies")).toString(), {}};
+        const QJsonValue headers = object.value(QStringLiteral("headers"));
+        if (!headers.isUndefined() && !headers.isNull()) {
+            const auto fields = headers.isArray() ? ListCodec::decodeHeaders(headers.toArray()) : std::nullopt;
+            if (!fields) {
+                *error = translate("EngineService", "A link's \"headers\" must be a list of fields with a name and a value.");
+                return {};
+            }
+            for (const auto &[name, value] : *fields) {
+                if (const std::optional<QString> problem = headerFieldProblem(name, value)) {
+                    *error = *problem;
+                    return {};
+                }
+            }
+            site.headers = *fields;
+        }
+        wanted.append({*choices, site});
     }
     const bool resumeUnfinished = request.value(QStringLiteral("resumeUnfinished")).toBool();
 
@@ -159,7 +175,7 @@ QJsonObject EngineService::added(const QJsonObject &request, QString *error)
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString url = links.at(i).toObject().value(QStringLiteral("url")).toString();
         QJsonObject result;
-        const std::optional<QUuid> id = resumeUnfinished ? m_manager.takeLink(url, wanted.at(i).choices, row)
+        const std::optional<QUuid> id = resumeUnfinished ? m_manager.takeLink(url, wanted.at(i).choices, row, wanted.at(i).site)
                                                          : m_manager.addTransfer(url, wanted.at(i).choices, row, wanted.at(i).site);
         if (id) {
             ++row;
@@ -208,11 +224,19 @@ QJsonObject EngineService::itemsAnswer(const QSet<QUuid> *only) const
     QJsonObject answer = ipc::message(QStringLiteral("items"));
     answer.insert(QStringLiteral("items"), ipc::itemsArray(items));
     QJsonArray joining;
+    QJsonObject joined;   // id: how far the join is
+    QJsonObject verified; // id: how far the checksum check is
     for (const DownloadItem &item : std::as_const(items)) {
         if (m_manager.isJoining(item.id))
             joining.append(uuidText(item.id));
+        if (const std::optional<double> fraction = m_manager.joinedFraction(item.id))
+            joined.insert(uuidText(item.id), *fraction);
+        if (const std::optional<double> fraction = m_manager.verifiedFraction(item.id))
+            verified.insert(uuidText(item.id), *fraction);
     }
     answer.insert(QStringLiteral("joining"), joining);
+    answer.insert(QStringLiteral("joined"), joined);
+    answer.insert(QStringLiteral("verified"), verified);
     return answer;
 }
 

@@ -70,8 +70,9 @@ std::optional<HttpError> HttpTransfer::setUp()
     if (!m_easy)
         return failure(CURLE_FAILED_INIT);
     m_url = m_request.url.toEncoded();
+    // libcurl takes "Name:" as "leave that field out" and "Name;" as the field with no value.
     for (const auto &[name, value] : m_request.headers)
-        m_headerList = curl_slist_append(m_headerList, (name + ": " + value).constData());
+        m_headerList = curl_slist_append(m_headerList, (value.isEmpty() ? name + ';' : name + ": " + value).constData());
     const QByteArray agent = HttpClient::userAgent();
 
     CURL *e = m_easy;

@@ -103,5 +103,32 @@ TEST_F(CliClient, ChoicesGoWithTheLinkButTheRunningProgramsFileCountStays)
     finish(owner);
 }
 
+// What the link's requests carry goes with it: the owner sends it, the client reads the
+// cookies file.
+TEST_F(CliClient, HeadersAndCookiesTravelWithTheLinkToTheOwner)
+{
+    QProcess owner;
+    startOwner(owner);
+    const QString cookies = home.path(QStringLiteral("cookies.txt"));
+    QFile file(cookies);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tclient-read\n");
+    file.close();
+    const ProgramHome::Run handed = home.run(kCli, {QStringLiteral("--header"), QStringLiteral("X-Token: t-42"), QStringLiteral("--referer"), QStringLiteral("http://127.0.0.1/from"), QStringLiteral("--load-cookies"), cookies, server.url("/quick.bin?site").toString()});
+    EXPECT_EQ(handed.exitCode, 0) << handed.err.toStdString();
+    EXPECT_FALSE((handed.out + handed.err).contains(QLatin1String("client-read")));
+    int seen = 0;
+    for (const ReceivedRequest &request : server.requests()) {
+        if (!request.target.startsWith("/quick.bin?site"))
+            continue;
+        ++seen;
+        EXPECT_EQ(request.header("X-Token"), QByteArray("t-42"));
+        EXPECT_EQ(request.header("Referer"), QByteArray("http://127.0.0.1/from"));
+        EXPECT_EQ(request.header("Cookie"), QByteArray("sid=client-read"));
+    }
+    EXPECT_GE(seen, 2); // the probe and the span
+    finish(owner);
+}
+
 } // namespace
 } // namespace pelumbra::test

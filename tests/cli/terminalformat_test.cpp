@@ -50,6 +50,7 @@ TEST(ProgressLine, TheNameGivesWayFirstThenTheLeastNeededFigures)
     EXPECT_FALSE(fifty.contains(QStringLiteral("connections"))) << fifty.toStdString();
     EXPECT_TRUE(progressLine(item, 120, true).contains(QStringLiteral("joining the parts")));
     EXPECT_TRUE(progressLine(item, 120, true, 0.25).contains(QStringLiteral("joining the parts  25.0%")));
+    EXPECT_TRUE(progressLine(item, 120, false, std::nullopt, 0.5).contains(QStringLiteral("checking the checksum  50.0%")));
 }
 
 TEST(ProgressLine, MoreSpansThanConnectionsAndAServerWithoutRanges)

@@ -24,6 +24,8 @@ const Case kCases[] = {
     {"no colon", nullptr},
     {": value", nullptr},
     {"Bad Name: v", nullptr},
+    {"Na(me: v", nullptr},
+    {"Ünicode: v", nullptr},
     {" X-Lead: v", nullptr},
     {"X-Split: a\r\nX-Evil: 1", nullptr},
     {"X-Nul: a\x01", nullptr},
@@ -47,6 +49,19 @@ TEST(HeaderOption, AcceptsHeadersThatCannotBreakARequest)
         EXPECT_EQ(field.first, QByteArray(c.name));
         EXPECT_EQ(field.second, QByteArray(c.value));
     }
+}
+
+TEST(HeaderOption, LinesOfFieldsOrTheLineAtFault)
+{
+    using Fields = QList<QPair<QString, QString>>;
+    const auto read = parseHeaderLines(QStringLiteral("X-A: 1\r\n\n  \nAuthorization: Bearer t\n"));
+    ASSERT_TRUE(std::holds_alternative<Fields>(read));
+    const Fields expected{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("Authorization"), QStringLiteral("Bearer t")}};
+    EXPECT_EQ(std::get<Fields>(read), expected);
+    const auto refused = parseHeaderLines(QStringLiteral("X-A: 1\nX-B: a\x01b"));
+    ASSERT_TRUE(std::holds_alternative<QString>(refused));
+    EXPECT_TRUE(std::get<QString>(refused).startsWith(QStringLiteral("Header line 2: "))) << std::get<QString>(refused).toStdString();
+    EXPECT_TRUE(std::holds_alternative<Fields>(parseHeaderLines(QString())));
 }
 
 } // namespace

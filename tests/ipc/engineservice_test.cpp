@@ -1,5 +1,6 @@
 #include "ipc/engineclient.h"
 #include "ipc/protocol.h"
+#include "ipc/remoteitems.h"
 #include "model/listcodec.h"
 #include "owner/engineservice.h"
 #include "support/managerwithfakes.h"
@@ -124,9 +125,22 @@ TEST_F(EngineServiceTest, SiteFieldsGoWithTheProbeAndEverySpanAndStayInTheOwner)
                      {QStringLiteral("referrer"), QStringLiteral("http://127.0.0.1/page.html")},
                      {QStringLiteral("userAgent"), QStringLiteral("TestBrowser/1.0")},
                      {QStringLiteral("cookies"), QStringLiteral("session=abc; theme=dark")}};
+    ipc::EngineClient &client = connected();
+    // A header field that could break a request is refused with the whole request.
+    for (const QJsonValue &headers :
+         {QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("X-Split")}, {QStringLiteral("value"), QStringLiteral("a\r\nX-Evil: 1")}}}),
+          QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Bad Name")}, {QStringLiteral("value"), QStringLiteral("v")}}}),
+          QJsonValue(QJsonArray{QStringLiteral("X-A: 1")}), QJsonValue(QStringLiteral("X-A: 1"))}) {
+        QJsonObject refused = link;
+        refused.insert(QStringLiteral("headers"), headers);
+        QJsonObject request = ipc::message(QStringLiteral("add"));
+        request.insert(QStringLiteral("links"), QJsonArray{refused});
+        EXPECT_EQ(ask(client, request).value(QStringLiteral("type")).toString(), QStringLiteral("error"));
+    }
+    EXPECT_TRUE(manager->items().isEmpty());
+    link.insert(QStringLiteral("headers"), ipc::siteObject(SiteRequest{{}, {}, {}, {{QStringLiteral("X-Token"), QStringLiteral("t-1")}}}).value(QStringLiteral("headers")));
     QJsonObject request = ipc::message(QStringLiteral("add"));
     request.insert(QStringLiteral("links"), QJsonArray{link});
-    ipc::EngineClient &client = connected();
     ask(client, request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->items().first().status == TransferStatus::Completed; }, 20000))
         << manager->items().first().errorMessage.value_or(QString()).toStdString();
@@ -138,11 +152,13 @@ TEST_F(EngineServiceTest, SiteFieldsGoWithTheProbeAndEverySpanAndStayInTheOwner)
         EXPECT_EQ(received.header("Referer"), QByteArray("http://127.0.0.1/page.html"));
         EXPECT_EQ(received.header("User-Agent"), QByteArray("TestBrowser/1.0"));
         EXPECT_EQ(received.header("Cookie"), QByteArray("session=abc; theme=dark"));
+        EXPECT_EQ(received.header("X-Token"), QByteArray("t-1"));
     }
     EXPECT_EQ(manager->items().first().site.cookies, QStringLiteral("session=abc; theme=dark"));
     // Other programs see the transfer, not the site's cookies.
     const QJsonObject listed = ask(client, ipc::message(QStringLiteral("list")));
     EXPECT_FALSE(QJsonDocument(listed).toJson().contains("session=abc"));
+    EXPECT_FALSE(QJsonDocument(listed).toJson().contains("t-1"));
 }
 
 TEST_F(EngineServiceTest, ListAnswersTheRecordsOfTheList)

@@ -101,5 +101,27 @@ TEST_F(OwnChoices, ARunUsesTheTransfersOwnFolderAndNameWhateverTheSettingsSay)
     EXPECT_EQ(current(id).destinationFolder, downloads() + QStringLiteral("/chosen"));
 }
 
+TEST_F(OwnChoices, ALimitIsInForceOnlyForWorkThatWaitsOrRuns)
+{
+    startManager(false);
+    manager->holdQueue(true);
+    EXPECT_FALSE(manager->isSpeedLimited());
+    struct Case
+    {
+        TransferStatus status;
+        bool limited;
+    };
+    for (const Case c : {Case{TransferStatus::Paused, false}, {TransferStatus::Failed, false}, {TransferStatus::Completed, false}, {TransferStatus::Queued, true}, {TransferStatus::Downloading, true}}) {
+        SCOPED_TRACE(rawValue(c.status).toStdString());
+        DownloadItem limited = record(c.status, QStringLiteral("limited.bin"));
+        limited.choices.speedLimit = 100'000;
+        insert(limited);
+        EXPECT_EQ(manager->isSpeedLimited(), c.limited);
+        ManagerAccess::resetItems(*manager, {});
+    }
+    manager->overrideTotalSpeedLimit(500'000);
+    EXPECT_TRUE(manager->isSpeedLimited()) << "the total limit is in force while set";
+}
+
 } // namespace
 } // namespace pelumbra::test

@@ -131,6 +131,43 @@ TEST_F(AddPanelTest, AChecksumGoesWithItsOneLinkOrNothingIsAdded)
     EXPECT_EQ(manager->items().first().choices.checksum, QStringLiteral("md5=d41d8cd98f00b204e9800998ecf8427e"));
 }
 
+TEST_F(AddPanelTest, RequestFieldsGoWithEveryLinkOrNothingIsAdded)
+{
+    const QString link = QString::fromLatin1(kClosedPort) + QStringLiteral("/r.iso");
+    struct Case
+    {
+        const char *question;
+        QString referrer;
+        QString userAgent;
+        QString headers;
+        bool added;
+    } const kCases[] = {
+        {"a header line that is no header is refused", {}, {}, QStringLiteral("X-A: 1\nnot a header"), false},
+        {"a header value with a control character is refused", {}, {}, QStringLiteral("X-A: a\u0001b"), false},
+        {"a referrer of two lines is refused", QStringLiteral("http://a/\nX-Evil: 1"), {}, {}, false},
+        {"fields that fit go with the link", QStringLiteral(" http://127.0.0.1/page "), QStringLiteral("Mine/1"),
+         QStringLiteral("X-Token: t\r\n\nCookie: a=1"), true},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.question);
+        ui::AlertState::of(manager.get())->clear();
+        setField(link);
+        view.setProperty("referrerText", c.referrer);
+        view.setProperty("userAgentText", c.userAgent);
+        view.setProperty("headersText", c.headers);
+        view.addURL();
+        EXPECT_EQ(manager->items().size(), c.added ? 1 : 0);
+        EXPECT_EQ(ui::AlertState::of(manager.get())->lastError().isEmpty(), c.added);
+        EXPECT_EQ(view.property("headersText").toString().isEmpty(), c.added || c.headers.isEmpty()) << "kept for a correction";
+    }
+    ASSERT_EQ(manager->items().size(), 1);
+    const SiteRequest site = manager->items().first().site;
+    EXPECT_EQ(site.referrer, QStringLiteral("http://127.0.0.1/page"));
+    EXPECT_EQ(site.userAgent, QStringLiteral("Mine/1"));
+    EXPECT_EQ(site.headers, (QList<QPair<QString, QString>>{{QStringLiteral("X-Token"), QStringLiteral("t")}, {QStringLiteral("Cookie"), QStringLiteral("a=1")}}));
+    EXPECT_TRUE(view.property("referrerText").toString().isEmpty());
+}
+
 TEST_F(AddPanelTest, PasteHintInChinese)
 {
     LanguageScope chinese(QStringLiteral("zh-Hans"));

@@ -111,7 +111,7 @@ TestCase {
         verify(input.shown)
         verify(input.submit("512K"))
         verify(!input.shown)
-        compare(findChild(view, "speedLimit").text, "Speed limits on")
+        compare(findChild(view, "speedLimit").text, "", "the limit of a paused transfer is not in force yet")
 
         openMenu()
         mouseClick(findChild(overlay, "rowMenu_changeLink"))

@@ -159,6 +159,75 @@ Rectangle {
         }
 
         RowLayout {
+            objectName: "referrerRow"
+            visible: moreOptions.checked
+            Layout.fillWidth: true
+            spacing: 8
+            Text {
+                text: panelModel.referrerLabel
+                font: Theme.caption
+                color: Theme.secondaryText
+            }
+            TextField {
+                objectName: "referrerField"
+                Layout.fillWidth: true
+                text: root.view.referrerText
+                onTextChanged: if (text !== root.view.referrerText) root.view.referrerText = text
+                placeholderText: panelModel.referrerPlaceholder
+                font: Theme.caption
+                Accessible.name: panelModel.referrerLabel
+                Keys.onReturnPressed: root.view.addURL()
+                Keys.onEnterPressed: root.view.addURL()
+            }
+        }
+
+        RowLayout {
+            objectName: "userAgentRow"
+            visible: moreOptions.checked
+            Layout.fillWidth: true
+            spacing: 8
+            Text {
+                text: panelModel.userAgentLabel
+                font: Theme.caption
+                color: Theme.secondaryText
+            }
+            TextField {
+                objectName: "userAgentField"
+                Layout.fillWidth: true
+                text: root.view.userAgentText
+                onTextChanged: if (text !== root.view.userAgentText) root.view.userAgentText = text
+                placeholderText: panelModel.userAgentPlaceholder
+                font: Theme.caption
+                Accessible.name: panelModel.userAgentLabel
+                Keys.onReturnPressed: root.view.addURL()
+                Keys.onEnterPressed: root.view.addURL()
+            }
+        }
+
+        RowLayout {
+            objectName: "headersRow"
+            visible: moreOptions.checked
+            Layout.fillWidth: true
+            spacing: 8
+            Text {
+                Layout.alignment: Qt.AlignTop
+                text: panelModel.headersLabel
+                font: Theme.caption
+                color: Theme.secondaryText
+            }
+            TextArea {
+                objectName: "headersField"
+                Layout.fillWidth: true
+                text: root.view.headersText
+                onTextChanged: if (text !== root.view.headersText) root.view.headersText = text
+                placeholderText: panelModel.headersPlaceholder
+                font: Theme.caption
+                wrapMode: TextEdit.NoWrap
+                Accessible.name: panelModel.headersLabel
+            }
+        }
+
+        RowLayout {
             Layout.fillWidth: true
             spacing: 6
 

@@ -92,6 +92,36 @@ QString AddPanelModel::checksumPlaceholder() const
     return translate("AddPanelModel", "Optional: sha-256=…, sha-1=…, sha-512=… or md5=…");
 }
 
+QString AddPanelModel::referrerLabel() const
+{
+    return translate("AddPanelModel", "Referrer");
+}
+
+QString AddPanelModel::referrerPlaceholder() const
+{
+    return translate("AddPanelModel", "Optional: the page the link comes from");
+}
+
+QString AddPanelModel::userAgentLabel() const
+{
+    return translate("AddPanelModel", "User Agent");
+}
+
+QString AddPanelModel::userAgentPlaceholder() const
+{
+    return translate("AddPanelModel", "Optional: sent instead of Pelumbra's");
+}
+
+QString AddPanelModel::headersLabel() const
+{
+    return translate("AddPanelModel", "Headers");
+}
+
+QString AddPanelModel::headersPlaceholder() const
+{
+    return translate("AddPanelModel", "Optional: Name: value, one a line (Cookie: … for a login)");
+}
+
 QStringList AddPanelModel::dropFormats() const
 {
     return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};

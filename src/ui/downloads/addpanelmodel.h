@@ -29,6 +29,13 @@ class AddPanelModel : public QObject
     Q_PROPERTY(QString moreOptionsTitle READ moreOptionsTitle NOTIFY textsChanged)
     Q_PROPERTY(QString checksumLabel READ checksumLabel NOTIFY textsChanged)
     Q_PROPERTY(QString checksumPlaceholder READ checksumPlaceholder NOTIFY textsChanged)
+    // ... and its referrer, user agent and header fields.
+    Q_PROPERTY(QString referrerLabel READ referrerLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString referrerPlaceholder READ referrerPlaceholder NOTIFY textsChanged)
+    Q_PROPERTY(QString userAgentLabel READ userAgentLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString userAgentPlaceholder READ userAgentPlaceholder NOTIFY textsChanged)
+    Q_PROPERTY(QString headersLabel READ headersLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString headersPlaceholder READ headersPlaceholder NOTIFY textsChanged)
     // The formats a drop may carry.
     Q_PROPERTY(QStringList dropFormats READ dropFormats CONSTANT)
 
@@ -47,6 +54,12 @@ public:
     QString moreOptionsTitle() const;
     QString checksumLabel() const;
     QString checksumPlaceholder() const;
+    QString referrerLabel() const;
+    QString referrerPlaceholder() const;
+    QString userAgentLabel() const;
+    QString userAgentPlaceholder() const;
+    QString headersLabel() const;
+    QString headersPlaceholder() const;
 
     // A drop onto the panel: the first dropped URL (or link text) goes to the manager's `add`;
     // dropped text of several lines adds each line's link (or is refused with a message when a

@@ -1,6 +1,7 @@
 #include "ui/downloads/linkentry.h"
 
 #include "engine/checksum.h"
+#include "engine/headeroption.h"
 
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
@@ -50,8 +51,24 @@ LinkLines splitLinkLines(const QString &text)
     return result;
 }
 
+std::variant<SiteRequest, QString> siteFromFields(const RequestFields &fields)
+{
+    SiteRequest site;
+    site.referrer = fields.referrer.trimmed();
+    site.userAgent = fields.userAgent.trimmed();
+    if (!isHeaderValue(site.referrer))
+        return translate("LinkEntry", "The referrer must be text on one line.");
+    if (!isHeaderValue(site.userAgent))
+        return translate("LinkEntry", "The user agent must be text on one line.");
+    auto headers = parseHeaderLines(fields.headers);
+    if (const QString *why = std::get_if<QString>(&headers))
+        return *why;
+    site.headers = std::get<QList<QPair<QString, QString>>>(std::move(headers));
+    return site;
+}
+
 QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard,
-                     const QString &checksum)
+                     const QString &checksum, const RequestFields &request)
 {
     QString text = fieldText.trimmed();
     QString shown = fieldText;
@@ -70,6 +87,11 @@ QString addFromField(DownloadManager &manager, const QString &fieldText, const C
         alert->reportError(lines.refusal);
         return shown;
     }
+    const auto site = siteFromFields(request);
+    if (const QString *why = std::get_if<QString>(&site)) {
+        alert->reportError(*why);
+        return shown;
+    }
     TransferChoices choices;
     if (!checksum.trimmed().isEmpty()) {
         const auto parsed = ExpectedChecksum::parse(checksum);
@@ -84,14 +106,14 @@ QString addFromField(DownloadManager &manager, const QString &fieldText, const C
         choices.checksum = std::get<ExpectedChecksum>(parsed).toString();
     }
     if (lines.links.size() == 1) {
-        manager.add(lines.links.constFirst(), choices);
+        manager.add(lines.links.constFirst(), choices, std::get<SiteRequest>(site));
         return alert->lastError().isEmpty() ? QString() : shown;
     }
     // Several links: each on its own; the refused ones stay in the field with their reasons.
     QStringList refused;
     QStringList reasons;
     for (const QString &link : lines.links) {
-        manager.add(link);
+        manager.add(link, {}, std::get<SiteRequest>(site));
         if (alert->lastError().isEmpty())
             continue;
         refused << link;

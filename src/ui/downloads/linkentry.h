@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/downloaditem.h"
 #include "model/transferchoices.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <variant>
 
 namespace pelumbra {
 class DownloadManager;
@@ -38,9 +40,20 @@ LinkLines splitLinkLines(const QString &text);
 // empty after adds the manager accepted, otherwise the text the user can correct (the links
 // it refused, one per line, or the untouched blanks when nothing was added). `checksum`, when not
 // blank, is the digest of the one file the field names ("sha-256=HEX"); a wrong one, or one
-// given with several links, is refused and nothing is added.
+// given with several links, is refused and nothing is added. `request` (the referrer, user agent
+// and header lines of "More options") goes with every link; a value that could break a request
+// is refused and nothing is added.
+struct RequestFields
+{
+    QString referrer;
+    QString userAgent;
+    QString headers; // "Name: value" lines
+};
 QString addFromField(DownloadManager &manager, const QString &fieldText, const Clipboard &clipboard,
-                     const QString &checksum = QString());
+                     const QString &checksum = QString(), const RequestFields &request = {});
+
+// What the requests of the links carry, from the panel's fields; or why a field cannot be sent.
+std::variant<SiteRequest, QString> siteFromFields(const RequestFields &fields);
 
 // What a drop hands to `add`: the first dropped URL written out in full (a dropped file as its
 // file:// URL), or, for a drop of plain text only, its first line when that is a link with a

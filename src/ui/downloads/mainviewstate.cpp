@@ -451,7 +451,8 @@ void MainViewState::addURL()
     if (!m_manager)
         return;
     // The field's text, else the clipboard's; the field keeps what the user can correct.
-    const QString after = addFromField(*m_manager, m_urlText, clipboard(), m_checksumText);
+    const QString after
+        = addFromField(*m_manager, m_urlText, clipboard(), m_checksumText, {m_referrerText, m_userAgentText, m_headersText});
     if (after != m_urlText) {
         m_urlText = after;
         emit urlTextChanged();
@@ -460,6 +461,13 @@ void MainViewState::addURL()
     if (after.isEmpty() && !m_checksumText.isEmpty()) {
         m_checksumText.clear();
         emit checksumTextChanged();
+    }
+    // So did the request fields.
+    if (after.isEmpty() && !(m_referrerText.isEmpty() && m_userAgentText.isEmpty() && m_headersText.isEmpty())) {
+        m_referrerText.clear();
+        m_userAgentText.clear();
+        m_headersText.clear();
+        emit requestTextsChanged();
     }
 }
 

@@ -32,6 +32,10 @@ class MainViewState : public QObject
     Q_PROPERTY(QString urlText MEMBER m_urlText NOTIFY urlTextChanged)
     // The add panel's "More options": the checksum of the file the field names, if any.
     Q_PROPERTY(QString checksumText MEMBER m_checksumText NOTIFY checksumTextChanged)
+    // ... and what the requests of its links carry: referrer, user agent, "Name: value" lines.
+    Q_PROPERTY(QString referrerText MEMBER m_referrerText NOTIFY requestTextsChanged)
+    Q_PROPERTY(QString userAgentText MEMBER m_userAgentText NOTIFY requestTextsChanged)
+    Q_PROPERTY(QString headersText MEMBER m_headersText NOTIFY requestTextsChanged)
     Q_PROPERTY(bool dropTargeted MEMBER m_dropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(pelumbra::ui::listfilter::Filter selectedFilter READ selectedFilter NOTIFY viewChanged)
     Q_PROPERTY(QString selectedSection READ selectedSection NOTIFY viewChanged)
@@ -134,6 +138,7 @@ signals:
     void managerChanged();
     void urlTextChanged();
     void checksumTextChanged();
+    void requestTextsChanged();
     void dropTargetedChanged();
     void viewChanged();
     void noticeChanged();
@@ -154,6 +159,9 @@ private:
     TransferFilterModel *m_visible = nullptr;
     QString m_urlText;
     QString m_checksumText;
+    QString m_referrerText;
+    QString m_userAgentText;
+    QString m_headersText;
     bool m_dropTargeted = false;
     SidebarFilterModel *m_filters = nullptr;
     ListFilter m_selectedFilter = ListFilter::All;
