@@ -5,6 +5,7 @@
 #include "support/messagelog.h"
 #include "support/printers.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -290,6 +291,9 @@ TEST_F(ExecutionTest, PauseDuringTheProbeEndsTheRunWithoutChanges)
 {
     const QUrl url = serve("/slow-probe.bin", randomBytes(600'000));
     std::atomic<bool> release{false};
+    // A failed check leaves the test early: the held probe is let go then too, or the server's
+    // thread would never end.
+    const auto releaseOnExit = qScopeGuard([&] { release = true; });
     server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
         if (request.header("Range") == QByteArray("bytes=0-0")) {
             while (!release)
