@@ -22,10 +22,7 @@ if [ "$scope" = core ]; then
   for folder in "${core_folders[@]}"; do targets+=("test_$folder"); done
   cmake --build build-asan --target "${targets[@]}"
   # Each test carries its folder as a label (tests/CMakeLists.txt).
-  label_filter=(-L "^($(IFS='|'; echo "${core_folders[*]}"))\$"
-    # Under the sanitizers' timing this test's run sometimes never ends (about 1 in 10); it runs
-    # in the normal build, and the hang is being looked into.
-    -E '^ExecutionTest\.PauseDuringTheProbeEndsTheRunWithoutChanges$')
+  label_filter=(-L "^($(IFS='|'; echo "${core_folders[*]}"))\$")
 else
   cmake --build build-asan
 fi

@@ -344,6 +344,9 @@ bool SegmentWorkerState::onData(const char *data, qint64 size)
 bool SegmentWorkerState::append(const char *data, qint64 size)
 {
     const auto now = std::chrono::steady_clock::now();
+    // What would not fit goes out first: the block never grows past its size.
+    if (!m_block.isEmpty() && m_block.size() + size > SegmentWorker::kWriteBlockBytes && !flush())
+        return false;
     // A chunk at least as large as a block goes straight to the file.
     if (m_block.isEmpty() && size >= SegmentWorker::kWriteBlockBytes)
         return writeOut(data, size);
@@ -364,7 +367,7 @@ bool SegmentWorkerState::flush()
     if (m_block.isEmpty())
         return true;
     const bool written = writeOut(m_block.constData(), m_block.size());
-    m_block.clear();
+    m_block.resize(0); // keeps its memory for the next block
     return written;
 }
 

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace pelumbra::test {
@@ -290,13 +291,15 @@ TEST_F(ExecutionTest, OneSpanFailingLetsTheOthersFinishAndARetryFetchesOnlyTheRe
 TEST_F(ExecutionTest, PauseDuringTheProbeEndsTheRunWithoutChanges)
 {
     const QUrl url = serve("/slow-probe.bin", randomBytes(600'000));
-    std::atomic<bool> release{false};
+    // The server's thread may look at the flag after this test's body has returned (the run
+    // can end before the held probe is let go): it is shared, not a local the hook points to.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
     // A failed check leaves the test early: the held probe is let go then too, or the server's
     // thread would never end.
-    const auto releaseOnExit = qScopeGuard([&] { release = true; });
-    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+    const auto releaseOnExit = qScopeGuard([release] { *release = true; });
+    server.setHook([release](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
         if (request.header("Range") == QByteArray("bytes=0-0")) {
-            while (!release)
+            while (!*release)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return std::nullopt;
@@ -306,7 +309,7 @@ TEST_F(ExecutionTest, PauseDuringTheProbeEndsTheRunWithoutChanges)
     ASSERT_TRUE(waitForRequests(1));
     manager->pause(id);
     EXPECT_EQ(manager->runningTaskCount(), 0);
-    release = true;
+    *release = true;
 
     ASSERT_TRUE(waitForRunsToEnd());
     const DownloadItem paused = current(id);
