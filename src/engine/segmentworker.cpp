@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -49,6 +50,11 @@ public:
     {
         std::lock_guard lock(m_positionMutex);
         return m_nextByte;
+    }
+    std::optional<qint64> millisecondsToAnswer() const
+    {
+        const qint64 ms = m_answeredAfterMs.load(std::memory_order_relaxed);
+        return ms >= 0 ? std::optional(ms) : std::nullopt;
     }
 
     bool take(const platform::HttpResponse &response) override;
@@ -101,6 +107,9 @@ private:
     std::optional<qint64> m_expectedThisRun;
     qint64 m_receivedThisRun = 0;
     bool m_responseSeen = false;
+    // From the request's start to its answer: what a new connection costs on this server.
+    std::chrono::steady_clock::time_point m_requestStarted;
+    std::atomic<qint64> m_answeredAfterMs{-1};
     // A failure the worker decided on itself; it wins over the cancellation that follows it.
     std::optional<TransferFailure> m_terminalError;
     // The tail of the part file before a resume point. The request starts that many bytes
@@ -243,6 +252,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
             request.headers.append({"If-Range", lastModified->toUtf8()});
     }
 
+    m_requestStarted = std::chrono::steady_clock::now();
     const platform::RequestHandle handle = client->start(request, shared_from_this());
     bool cancelled = false;
     {
@@ -301,6 +311,11 @@ std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpRes
 bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
 {
     m_responseSeen = true;
+    if (m_requestStarted != std::chrono::steady_clock::time_point{}) {
+        const auto waited = std::chrono::steady_clock::now() - m_requestStarted;
+        m_answeredAfterMs.store(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(),
+                                std::memory_order_relaxed);
+    }
     if (auto rejection = judge(response)) {
         qCDebug(lcEngine) << "span" << span.index << "answer refused, status" << response.status;
         m_terminalError = std::move(rejection);
@@ -487,6 +502,11 @@ bool SegmentWorker::shrinkTo(qint64 lastByte)
 qint64 SegmentWorker::nextByte() const
 {
     return m_state->nextByte();
+}
+
+std::optional<qint64> SegmentWorker::millisecondsToAnswer() const
+{
+    return m_state->millisecondsToAnswer();
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

@@ -82,6 +82,9 @@ public:
     // Thread-safe, once the run has begun: the offset in the remote file of the next byte this
     // worker receives (received bytes may still wait in its block buffer).
     qint64 nextByte() const;
+    // Thread-safe: how long this worker's own request waited for its answer (connection,
+    // TLS and the server's first reply); absent until answered, and for a taken answer.
+    std::optional<qint64> millisecondsToAnswer() const;
 
     // A resume asks again for this many bytes before the end of the part file (at most what it
     // holds) and compares them: large enough to catch a rebuilt file, small enough to cost

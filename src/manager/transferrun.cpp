@@ -38,10 +38,11 @@ qint64 realMs()
         .count();
 }
 
-// What a new connection needs before its first byte arrives, in seconds: the split leaves the
-// running connection this much more.
-constexpr double kConnectionSetUpSeconds = 0.2;
-// A split must bring the end of the span forward by at least this much.
+// What a new connection is assumed to need before its first byte arrives, in seconds, until
+// this run has measured its own: the split leaves the running connection this much more.
+constexpr double kAssumedSetUpSeconds = 0.2;
+// A split must bring the end of the span forward by at least this much, and by at least what
+// a new connection costs.
 constexpr double kWorthwhileSeconds = 0.5;
 
 } // namespace
@@ -176,6 +177,7 @@ void TransferRun::launch(qint64 index)
     const bool useRange = m_planned.rangeSupported.value_or(false);
     count.onDisk = useRange ? m_host.parts().spanBytesOnDisk(m_planned, *span) : 0;
     count.sampledBytes = -1;
+    count.setUpNoted = false;
     if (m_keptBody && !useRange && span->start == 0) {
         // The probe's answer is this span's body, arriving already.
         count.written = m_keptBodyCount;
@@ -283,11 +285,12 @@ bool TransferRun::splitForFreeConnection()
     if (rate > 0 && typicalRate > 0) {
         // Measured: a slow connection near its end gives up most of what it has left.
         smallestBack = kMinimumSplitBytes / 8;
-        const double kept = (kConnectionSetUpSeconds + double(remaining) / typicalRate) / (1 / rate + 1 / typicalRate);
+        const double setUp = setUpSeconds();
+        const double kept = (setUp + double(remaining) / typicalRate) / (1 / rate + 1 / typicalRate);
         keep = std::clamp<qint64>(qint64(kept), 0, remaining);
         const double before = double(remaining) / rate;
-        const double after = std::max(double(keep) / rate, kConnectionSetUpSeconds + double(remaining - keep) / typicalRate);
-        if (before - after < kWorthwhileSeconds)
+        const double after = std::max(double(keep) / rate, setUp + double(remaining - keep) / typicalRate);
+        if (before - after < std::max(kWorthwhileSeconds, setUp))
             return false;
     }
     // Whatever the worker receives before it sees the new end stays its own.
@@ -315,10 +318,32 @@ bool TransferRun::splitForFreeConnection()
         store.update(*row, record);
         store.persist();
     }
-    qCDebug(lcManager) << "run" << m_id << "split span" << front.index << "at" << backStart << "into span" << newIndex;
+    qCDebug(lcManager) << "run" << m_id << "split span" << front.index << "at" << backStart << "into span" << newIndex
+                       << "remaining" << remaining << "rate" << rate << "typical" << typicalRate << "set-up" << setUpSeconds();
     m_spans.insert(newIndex, SpanCount::starting(0));
     launch(newIndex);
     return true;
+}
+
+void TransferRun::noteSetUp(SpanCount &count)
+{
+    if (count.setUpNoted || !count.worker)
+        return;
+    if (const std::optional<qint64> waited = count.worker->millisecondsToAnswer()) {
+        count.setUpNoted = true;
+        m_setUpMs.push_back(*waited);
+    }
+}
+
+double TransferRun::setUpSeconds() const
+{
+    if (m_setUpMs.empty())
+        return kAssumedSetUpSeconds;
+    // The median: one connection that waited long for a busy server does not stop the splits.
+    std::vector<qint64> waits = m_setUpMs;
+    const auto middle = waits.begin() + qsizetype(waits.size() / 2);
+    std::nth_element(waits.begin(), middle, waits.end());
+    return double(*middle) / 1000.0;
 }
 
 void TransferRun::limitConnections(qint64 bytesPerSecond)
@@ -397,10 +422,13 @@ void TransferRun::sampleProgress()
     const qint64 time = m_host.now();
     if (!m_samples.empty() && time < m_samples.back().first)
         m_samples.clear(); // a clock that went back starts the window again
-    // Each running span's own rate, smoothed over about a second, for the splits.
+    // Each running span's own rate, smoothed over about a second, for the splits. It counts
+    // what arrived, not what was written: a slow connection writes a block only every few
+    // hundred milliseconds, and its written count moves in steps.
     const qint64 elapsed = m_samples.empty() ? 0 : time - m_samples.back().first;
     for (SpanCount &count : m_spans) {
-        const qint64 bytes = spanCount(count);
+        noteSetUp(count);
+        const qint64 bytes = count.worker ? count.worker->nextByte() : spanCount(count);
         if (count.worker && count.sampledBytes >= 0 && elapsed > 0) {
             const double rate = double(bytes - count.sampledBytes) * 1000.0 / double(elapsed);
             count.rate = count.rate > 0 ? 0.7 * count.rate + 0.3 * rate : rate;
@@ -433,6 +461,7 @@ void TransferRun::sampleProgress()
 void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &failure)
 {
     SpanCount &count = m_spans[index];
+    noteSetUp(count);
     const qint64 gained = count.written->load(std::memory_order_relaxed);
     // The finished attempt's bytes stay counted; a counter of its own for the next attempt.
     count.onDisk += gained;

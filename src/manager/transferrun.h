@@ -199,7 +199,8 @@ private:
         qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
         bool ended = false; // complete, or given up
         qint64 sampledBytes = -1;
-        double rate = 0; // bytes per second of the last attempt, smoothed; 0 while unknown
+        double rate = 0;         // bytes per second of the last attempt, smoothed; 0 while unknown
+        bool setUpNoted = false; // the attempt's wait for its answer is in m_setUpMs
 
         static SpanCount starting(qint64 onDisk)
         {
@@ -212,6 +213,11 @@ private:
     qint64 countedBytes() const;
     qint64 spanCount(const SpanCount &count) const { return count.onDisk + count.written->load(std::memory_order_relaxed); }
     QMap<qint64, SpanCount> m_spans;
+    // How long this run's requests waited for their answers: what a split's new connection
+    // costs before its first byte.
+    std::vector<qint64> m_setUpMs;
+    void noteSetUp(SpanCount &count);
+    double setUpSeconds() const;
     std::deque<std::pair<qint64, qint64>> m_samples;
     qint64 m_lastWrite = 0;
     QTimer m_progressTimer;

@@ -36,6 +36,7 @@ struct WorkerRun
     qint64 progressSum = 0;
     int progressCalls = 0;
     bool completedOnCallingThread = false;
+    std::optional<qint64> millisecondsToAnswer;
 };
 
 struct WorkerSetup
@@ -77,6 +78,7 @@ inline WorkerRun runWorker(const WorkerSetup &setup)
     run.completedOnCallingThread = onCaller;
     run.progressSum = *progress;
     run.progressCalls = *calls;
+    run.millisecondsToAnswer = worker.millisecondsToAnswer();
     return run;
 }
 

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace pelumbra;
 using namespace pelumbra::test;
@@ -121,6 +123,21 @@ TEST_F(SegmentWorkerTest, CompletePartFileNeedsNoRequest)
     EXPECT_EQ(run.progressCalls, 0);
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(readPart().size(), 1'000'000);
+    EXPECT_FALSE(run.millisecondsToAnswer); // nothing was asked: no set-up measured
+}
+
+// What a new connection costs on this server decides whether a split is worth it.
+TEST_F(SegmentWorkerTest, MeasuresHowLongTheServerTookToAnswer)
+{
+    server.setHook([](const ReceivedRequest &) -> std::optional<ScriptedReply> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::nullopt;
+    });
+    const WorkerRun run = runWorker(spanSetup());
+    EXPECT_FALSE(run.failure);
+    ASSERT_TRUE(run.millisecondsToAnswer);
+    EXPECT_GE(*run.millisecondsToAnswer, 300);
+    EXPECT_LT(*run.millisecondsToAnswer, 10'000);
 }
 
 TEST_F(SegmentWorkerTest, OverlongPartFileIsCutBackToItsSpan)
