@@ -43,7 +43,7 @@ public:
     static constexpr int kInactivityTimeoutSeconds = 60;
 
     // `onProgress` is told the length of every block written into the part file (a few a second
-    // for a slow connection, one per 256 KiB for a fast one), on the network thread.
+    // for a slow connection, one per 128 KiB for a fast one), on the network thread.
     // `useRange` implies a known `totalBytes` when the span is open-ended.
     // `client` outlives the worker.
     SegmentWorker(platform::HttpClient &client, const QUrl &url, const ByteSpan &span, std::optional<qint64> totalBytes, const QString &partPath,
@@ -93,7 +93,7 @@ public:
     // Size of the blocks written into the part file: as large as libcurl's receive buffer, so
     // that a full read goes to the file without a copy, and small enough that eight
     // connections hold little memory.
-    static constexpr qint64 kWriteBlockBytes = qint64(256) << 10;
+    static constexpr qint64 kWriteBlockBytes = qint64(128) << 10;
 
 private:
     std::shared_ptr<SegmentWorkerState> m_state;

@@ -9,8 +9,9 @@ namespace pelumbra::platform {
 
 namespace {
 
-// A fast loopback download then arrives in a few large chunks instead of thousands of small ones.
-constexpr long kReceiveBufferSize = 256 * 1024;
+// A fast download then arrives in large chunks instead of thousands of small ones; eight
+// connections still hold only a MiB of buffers.
+constexpr long kReceiveBufferSize = 128 * 1024;
 constexpr long kMaximumRedirects = 20;
 constexpr long kLimitedReceiveBufferSize = 16 * 1024;
 constexpr long kMinimumLimitedBufferSize = 1024;
