@@ -17,8 +17,9 @@ struct ProbeResult
     // The server compressed its answer (Content-Encoding) although asked not to: the file is
     // fetched whole over one connection and decoded, its size unknown until the end.
     bool contentEncoded = false;
-    // The answer was the whole file (a 200) and its body goes on into the worker given to
-    // RangeProbe::keepWholeBody: the file is not asked for again.
+    // The answer was the whole file (a 200, or a 206 from the first byte to the last) and its
+    // body goes on into the worker given to RangeProbe::keepWholeBody: those bytes are not
+    // asked for again.
     bool bodyKept = false;
 
     friend bool operator==(const ProbeResult &, const ProbeResult &) = default;

@@ -50,8 +50,8 @@ std::optional<qint64> between(const std::optional<QString> &value, QChar open, Q
 class ProbeHandler : public platform::HttpHandler
 {
 public:
-    ProbeHandler(std::function<void(ProbeOutcome)> completion, std::shared_ptr<AnswerTaker> taker)
-        : m_completion(std::move(completion)), m_taker(std::move(taker))
+    ProbeHandler(std::function<void(ProbeOutcome)> completion, std::shared_ptr<AnswerTaker> taker, bool takeRanged)
+        : m_completion(std::move(completion)), m_taker(std::move(taker)), m_takeRanged(takeRanged)
     {
     }
 
@@ -60,8 +60,7 @@ public:
         ProbeOutcome outcome = RangeProbe::judge(response);
         auto *result = std::get_if<ProbeResult>(&outcome);
         // The whole file: its body is the download, read on by the taker.
-        if (result && m_taker && response.status == 200 && !result->supportsRanges && !result->contentEncoded
-            && m_taker->take(response)) {
+        if (result && m_taker && !result->contentEncoded && isWholeFile(response, *result) && m_taker->take(response)) {
             m_taken = true;
             result->bodyKept = true;
         }
@@ -88,6 +87,19 @@ public:
     }
 
 private:
+    bool isWholeFile(const platform::HttpResponse &response, const ProbeResult &result) const
+    {
+        if (response.status == 200)
+            return !result.supportsRanges;
+        if (response.status != 206 || !m_takeRanged || !result.supportsRanges)
+            return false;
+        // More than the one byte asked for, up to the last: ranges work, and this body is
+        // the front of the file already on its way.
+        const std::optional<QString> contentRange = RangeProbe::header(QStringLiteral("Content-Range"), response);
+        const std::optional<qint64> end = RangeProbe::rangeEnd(contentRange);
+        return end && *end > 0 && result.totalBytes && *end == *result.totalBytes - 1;
+    }
+
     bool isFinished()
     {
         std::lock_guard lock(m_mutex);
@@ -109,6 +121,7 @@ private:
     std::mutex m_mutex;
     std::function<void(ProbeOutcome)> m_completion;
     std::shared_ptr<AnswerTaker> m_taker;
+    const bool m_takeRanged;
     bool m_taken = false; // network thread only
 };
 
@@ -138,7 +151,7 @@ void RangeProbe::run(const QUrl &url, std::function<void(ProbeOutcome)> completi
     request.inactivityTimeoutSeconds = m_inactivityTimeoutSeconds;
     request.receiveLimit = m_limit;
     const platform::RequestHandle handle
-        = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion), m_taker));
+        = m_client.start(request, std::make_shared<ProbeHandler>(std::move(completion), m_taker, m_takeRanged));
     if (m_taker)
         m_taker->setRequest(handle); // a cancellation of the taker stops the body it took
     bool cancelled = false;

@@ -35,12 +35,17 @@ public:
     // Header fields sent as well (the site's referrer, user agent and cookies); before run.
     void setExtraHeaders(const platform::HttpHeaders &headers) { m_extraHeaders = headers; }
 
-    // A 200 answer with the whole file hands its body to `taker` (a worker of the file's only
-    // span) instead of dropping it, and is received at `limit`; before run.
-    void keepWholeBody(std::shared_ptr<AnswerTaker> taker, std::shared_ptr<const platform::ReceiveLimit> limit)
+    // A 200 answer with the whole file hands its body to `taker` (a worker of the file's first
+    // span, whose part file starts over) instead of dropping it, and is received at `limit`;
+    // before run. With `rangedToo`, so does a 206 that sends the whole file from its first byte
+    // although one byte was asked for (some servers do): the taker then keeps the front of
+    // the file for the first span, and the rest is asked for in ranges.
+    void keepWholeBody(std::shared_ptr<AnswerTaker> taker, std::shared_ptr<const platform::ReceiveLimit> limit,
+                       bool rangedToo = false)
     {
         m_taker = std::move(taker);
         m_limit = std::move(limit);
+        m_takeRanged = rangedToo;
     }
 
     // Thread-safe; the probe then completes with a cancellation unless it already completed
@@ -71,6 +76,7 @@ private:
     platform::HttpHeaders m_extraHeaders;
     std::shared_ptr<AnswerTaker> m_taker;
     std::shared_ptr<const platform::ReceiveLimit> m_limit;
+    bool m_takeRanged = false;
     std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;
     bool m_cancelled = false;

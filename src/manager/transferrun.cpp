@@ -109,14 +109,17 @@ void TransferRun::startProbe(const QUrl &url)
     m_probe = std::make_shared<RangeProbe>(m_host.http());
     m_probe->setExtraHeaders(m_siteHeaders);
     // A server without ranges answers the probe with the whole file: the worker of the file's
-    // only span (index 0, as planned for such a server) takes that body.
+    // only span (index 0, as planned for such a server) takes that body. So does a server that
+    // sends the whole file for the first byte, for the front of a fresh download: the taker's
+    // part file starts over, so never where a part file holds an earlier run's bytes.
     m_keptBodyCount = std::make_shared<std::atomic<qint64>>(0);
     m_keptBodyLimit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
     auto onProgress = [counter = m_keptBodyCount](qint64 bytes) { counter->fetch_add(bytes, std::memory_order_relaxed); };
     m_keptBody = std::make_shared<SegmentWorker>(m_host.http(), url, ByteSpan{0, 0, std::nullopt}, std::nullopt,
                                                  m_host.parts().partPath(m_id, 0), false, std::nullopt, std::nullopt,
                                                  std::move(onProgress));
-    m_probe->keepWholeBody(m_keptBody->answerTaker(), m_keptBodyLimit);
+    const std::optional<DownloadItem> record = m_host.store().item(m_id);
+    m_probe->keepWholeBody(m_keptBody->answerTaker(), m_keptBodyLimit, record && record->spans.isEmpty());
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -178,8 +181,12 @@ void TransferRun::launch(qint64 index)
     count.onDisk = useRange ? m_host.parts().spanBytesOnDisk(m_planned, *span) : 0;
     count.sampledBytes = -1;
     count.setUpNoted = false;
-    if (m_keptBody && !useRange && span->start == 0) {
-        // The probe's answer is this span's body, arriving already.
+    if (m_keptBody && span->start == 0) {
+        // The probe's answer is this span's body, arriving already; with ranges it stops at
+        // the span's end (what it received past it before the plan stays uncounted).
+        if (useRange && span->end)
+            m_keptBody->endAt(*span->end);
+        count.onDisk = 0;
         count.written = m_keptBodyCount;
         count.worker = std::exchange(m_keptBody, nullptr);
         count.limit = m_keptBodyLimit;
@@ -311,6 +318,7 @@ bool TransferRun::splitForFreeConnection()
     QFile::remove(m_host.parts().partPath(m_planned, newIndex));
     m_planned.spans[chosen].end = backStart - 1;
     m_planned.spans.insert(chosen + 1, back);
+    count.length = backStart - front.start;
     TransferStore &store = m_host.store();
     if (const std::optional<int> row = store.index(m_id)) {
         DownloadItem record = store.items().at(*row);
@@ -321,6 +329,7 @@ bool TransferRun::splitForFreeConnection()
     qCDebug(lcManager) << "run" << m_id << "split span" << front.index << "at" << backStart << "into span" << newIndex
                        << "remaining" << remaining << "rate" << rate << "typical" << typicalRate << "set-up" << setUpSeconds();
     m_spans.insert(newIndex, SpanCount::starting(0));
+    m_spans[newIndex].length = *front.end - backStart + 1;
     launch(newIndex);
     return true;
 }
@@ -363,9 +372,16 @@ void TransferRun::startCounting(const DownloadItem &record)
         const qint64 onDisk = useRange ? m_host.parts().spanBytesOnDisk(record, span) : 0;
         m_spans.insert(span.index, SpanCount::starting(onDisk));
     }
-    // The bytes of the probe's answer count from its first one.
-    if (m_keptBody && m_spans.size() == 1)
-        m_spans.first().written = m_keptBodyCount;
+    for (const ByteSpan &span : std::as_const(record.spans)) {
+        if (span.end)
+            m_spans[span.index].length = *span.end - span.start + 1;
+    }
+    // The bytes of the probe's answer count from its first one: the part file of the span it
+    // fills started over with it.
+    if (const auto first = m_spans.find(0); m_keptBody && first != m_spans.end()) {
+        first->onDisk = 0;
+        first->written = m_keptBodyCount;
+    }
     const qint64 time = m_host.now();
     m_samples = {{time, countedBytes()}};
     m_lastWrite = time;

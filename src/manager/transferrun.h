@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -201,6 +202,7 @@ private:
         qint64 sampledBytes = -1;
         double rate = 0;         // bytes per second of the last attempt, smoothed; 0 while unknown
         bool setUpNoted = false; // the attempt's wait for its answer is in m_setUpMs
+        qint64 length = -1;      // the span's length, when it has an end: nothing counts past it
 
         static SpanCount starting(qint64 onDisk)
         {
@@ -211,7 +213,11 @@ private:
     };
     void startCounting(const DownloadItem &record);
     qint64 countedBytes() const;
-    qint64 spanCount(const SpanCount &count) const { return count.onDisk + count.written->load(std::memory_order_relaxed); }
+    qint64 spanCount(const SpanCount &count) const
+    {
+        const qint64 bytes = count.onDisk + count.written->load(std::memory_order_relaxed);
+        return count.length >= 0 ? std::min(bytes, count.length) : bytes;
+    }
     QMap<qint64, SpanCount> m_spans;
     // How long this run's requests waited for their answers: what a split's new connection
     // costs before its first byte.

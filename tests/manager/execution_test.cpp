@@ -90,6 +90,53 @@ TEST_F(ExecutionTest, ServerWithoutRangesIsDownloadedFromTheProbesOwnAnswer)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
+// Some servers answer the probe's one byte with the whole file as a 206: ranges work, and that
+// body is the front of the file, so the first span is not asked for again. Sent at once, the
+// body is all on disk before the spans are planned; dripped, it is still arriving.
+TEST_F(ExecutionTest, WholeFileAnsweredToTheFirstByteBecomesTheFirstSpan)
+{
+    const QByteArray content = randomBytes(3'000'000);
+    const QUrl atOnce = serve("/at-once.bin", content);
+    const QUrl dripped = serve("/dripped.bin", content);
+    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        ScriptedReply reply = server.fileReply(request);
+        if (request.header("Range") == QByteArray("bytes=0-0")) {
+            reply.body = content;
+            reply.setHeader("Content-Range", "bytes 0-2999999/3000000");
+        }
+        if (request.target.startsWith("/dripped")) {
+            reply.dripBytes = 64 * 1024;
+            reply.dripDelayMs = 2;
+        }
+        return reply;
+    });
+    startManager();
+    qint64 mostCounted = 0;
+    QObject::connect(manager.get(), &DownloadManager::itemUpdated, [&](int row) {
+        mostCounted = std::max(mostCounted, manager->items().at(row).receivedBytes);
+    });
+
+    for (const QUrl &url : {atOnce, dripped}) {
+        SCOPED_TRACE(url.path().toStdString());
+        const QUuid id = add(url);
+        ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(current(id).rangeSupported, true);
+        EXPECT_EQ(current(id).receivedBytes, content.size());
+        EXPECT_TRUE(fileContent(downloaded(QFileInfo(url.path()).fileName())) == content);
+        EXPECT_LE(mostCounted, content.size());
+        // The probe, then the seven spans after the first: its bytes came with the probe.
+        QList<QByteArray> ranges;
+        for (const ReceivedRequest &request : server.requests()) {
+            if (request.target == url.path().toUtf8())
+                ranges.append(request.header("Range").value_or(QByteArray()));
+        }
+        EXPECT_EQ(ranges.size(), 8);
+        EXPECT_EQ(ranges.count("bytes=0-0"), 1);
+        for (const QByteArray &range : std::as_const(ranges))
+            EXPECT_FALSE(range.startsWith("bytes=0-") && range != "bytes=0-0") << range.toStdString();
+    }
+}
+
 TEST_F(ExecutionTest, EmptyRemoteFileCompletesAsEmptyFile)
 {
     struct Case

@@ -131,15 +131,15 @@ TEST_F(ProgressTest, ListIsWrittenForProgressAtMostEveryFiveSeconds)
 
 TEST_F(ProgressTest, ResumedTransferMeasuresOnlyTheNewBytes)
 {
-    const QUuid id = stalledTransfer(300'000);
-    EXPECT_EQ(current(id).receivedBytes, 300'000);
+    const QUuid id = stalledTransfer(200'000);
+    EXPECT_EQ(current(id).receivedBytes, 200'000);
     EXPECT_EQ(current(id).speedBytesPerSecond, 0);
     TransferRun *run = ManagerAccess::run(*manager, id);
     ASSERT_NE(run, nullptr);
     clockMs += 1000;
     run->countBytes(0, 50'000);
     run->sampleProgress();
-    EXPECT_EQ(current(id).receivedBytes, 350'000);
+    EXPECT_EQ(current(id).receivedBytes, 250'000);
     EXPECT_DOUBLE_EQ(current(id).speedBytesPerSecond, 50'000);
     EXPECT_DOUBLE_EQ(manager->totalSpeed(), 50'000);
 }
