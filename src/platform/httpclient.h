@@ -34,8 +34,8 @@ private:
 };
 
 // The program's HTTP client, owned by the application's services: every request is a GET over
-// a connection of its own (never reused, never shared), driven by one network thread that the
-// client owns. Redirects are followed to http and https only, TLS is always verified, the body
+// a connection of its own while it runs (never shared; one that ended cleanly may carry the next
+// request to the same server), driven by one network thread that the client owns. Redirects are followed to http and https only, TLS is always verified, the body
 // is delivered exactly as sent (decoded only when the request asks), and proxies come from the
 // usual environment variables. Shut it down (or destroy it) before the application object goes.
 class HttpClient

@@ -80,9 +80,11 @@ std::optional<HttpError> HttpTransfer::setUp()
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    // Each request has a connection of its own: never taken from or left to another one.
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    // A request never shares its connection with another running one. One that ended cleanly
+    // leaves its connection to the next request to the same server: a span that takes over the
+    // back of another goes on over the connection that just got free, warm already (no new
+    // handshake, the same path through the network). libcurl closes a connection whose answer
+    // was cut off, overlong or cancelled instead of keeping it.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
