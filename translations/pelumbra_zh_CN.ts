@@ -341,6 +341,10 @@
         <source>No cookie of %1 is for %2: it is requested without cookies.</source>
         <translation>%1 中没有适用于 %2 的 Cookie：请求时将不带 Cookie。</translation>
     </message>
+    <message>
+        <source>--limit-rate is the limit of the files of the links given; --resume alone gives none. --total-limit-rate limits all files together.</source>
+        <translation>--limit-rate 是所给链接的文件各自的限速；单独的 --resume 不给出任何链接。--total-limit-rate 限制所有文件的总速度。</translation>
+    </message>
 </context>
 <context>
     <name>EmptyStateTexts</name>

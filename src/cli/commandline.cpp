@@ -261,6 +261,12 @@ std::optional<QStringList> linksToDownload(const CommandLine &line, QString *err
                                           "given; --resume alone gives none.");
         return std::nullopt;
     }
+    // A transfer keeps its own limit: --resume alone has no transfer to give one to.
+    if (links.isEmpty() && line.transfer.limitRate) {
+        *error = translate("DownloadRun", "--limit-rate is the limit of the files of the links given; --resume alone "
+                                          "gives none. --total-limit-rate limits all files together.");
+        return std::nullopt;
+    }
     return links;
 }
 

@@ -189,6 +189,7 @@ TEST_F(CliRequestOptions, FieldsThatCouldBreakARequestAreRefused)
         {{QStringLiteral("--user-agent"), QStringLiteral(" ")}, "--user-agent takes text on one line"},
         {{QStringLiteral("--load-cookies"), QStringLiteral("/nonexistent/cookies.txt")}, "cannot be read"},
         {{QStringLiteral("--resume"), QStringLiteral("--header"), QStringLiteral("X-A: 1")}, "--resume alone gives none"},
+        {{QStringLiteral("--resume"), QStringLiteral("--limit-rate"), QStringLiteral("1M")}, "--total-limit-rate limits all"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
