@@ -137,6 +137,38 @@ TEST_F(ExecutionTest, WholeFileAnsweredToTheFirstByteBecomesTheFirstSpan)
     }
 }
 
+// The probe's own answer is the download of a server without ranges: a pause while its body
+// arrives stops that request, and the resume starts the file again from its first byte.
+TEST_F(ExecutionTest, PauseWhileTheProbesBodyArrivesStopsItAndTheResumeStartsOver)
+{
+    const QByteArray content = randomBytes(2'000'000);
+    ServedFile file;
+    file.honourRanges = false;
+    file.dripBytes = 16 * 1024;
+    file.dripDelayMs = 10;
+    const QUrl url = serve("/plain-slow.bin", content, file);
+    startManager();
+    const QUuid id = add(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->item(id) && manager->item(id)->receivedBytes > 0; }, 10000));
+
+    manager->pause(id);
+    ASSERT_TRUE(waitForRunsToEnd(2000)); // the probe's request stops at once
+    EXPECT_EQ(current(id).status, TransferStatus::Paused);
+    EXPECT_EQ(server.requestCount(), 1);
+
+    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        ScriptedReply reply = server.fileReply(request);
+        reply.dripBytes = 0; // the second attempt at full speed
+        return reply;
+    });
+    manager->resume(id);
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(fileContent(downloaded(QStringLiteral("plain-slow.bin"))) == content);
+    EXPECT_EQ(server.requestCount(), 2);
+    for (const ReceivedRequest &request : server.requests())
+        EXPECT_EQ(request.header("Range"), QByteArray("bytes=0-0")) << "each attempt is one probe, read to its end";
+}
+
 TEST_F(ExecutionTest, EmptyRemoteFileCompletesAsEmptyFile)
 {
     struct Case
