@@ -74,6 +74,9 @@ run_once() {
     aria2c) cmd=(aria2c -q -x 8 -s 8 -k 1M --allow-overwrite=true --auto-file-renaming=false -d "$work/out" -o "$file" "$url") ;;
     axel) cmd=(axel -q -n 8 -o "$work/out/$file" "$url") ;;
   esac
+  # Every tool starts on a quiet disk: the served files and the previous result are written
+  # out first, not during the next tool's run.
+  sync
   timeout 300 /usr/bin/time -f "%e %U %S %M" -o "$work/time" "${cmd[@]}" >/dev/null 2>"$work/stderr" || true
   local ok=no
   cmp -s "$work/out/$file" "$work/www/$file" && ok=yes

@@ -49,6 +49,9 @@ run_once() {
     axel) cmd=(axel -q -n "$n" -o "$out" "$url") ;;
     curl) cmd=(curl -s -o "$out" "$url") ;;
   esac
+  # Every tool starts on a quiet disk: the served files and the previous result are written
+  # out first, not during the next tool's run.
+  sync
   /usr/bin/time -f "%e %U %S %M" -o "$work/time" "${cmd[@]}" >/dev/null 2>"$work/stderr" || true
   local ok=no
   cmp -s "$out" "$work/www/$file" && ok=yes
