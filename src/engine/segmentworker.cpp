@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <mutex>
 
 #include <fcntl.h>
@@ -98,9 +97,6 @@ private:
     std::mutex m_positionMutex;
     qint64 m_nextByte = 0;
     std::optional<qint64> m_limit;
-    // The end of the same limit (one past its last byte) for the writes, which may run outside
-    // the lock: bytes past it on disk are never counted.
-    std::atomic<qint64> m_countedEnd{std::numeric_limits<qint64>::max()};
     bool m_reachedLimit = false;
     QByteArray m_block; // received, not yet written (network thread)
     std::chrono::steady_clock::time_point m_blockStarted;
@@ -109,7 +105,6 @@ private:
     int m_fd = -1;
     qint64 m_partSize = 0;
     qint64 m_requestedStart = 0;
-    qint64 m_writtenEnd = 0; // the offset in the remote file after the part file's last byte
     std::optional<qint64> m_expectedThisRun;
     qint64 m_receivedThisRun = 0;
     bool m_responseSeen = false;
@@ -159,7 +154,6 @@ std::optional<TransferFailure> SegmentWorkerState::openPart()
     m_fd = part.fd;
     m_partSize = part.size;
     m_requestedStart = part.requestedStart;
-    m_writtenEnd = part.requestedStart;
     m_expectedThisRun = part.expectedThisRun;
     std::lock_guard lock(m_positionMutex);
     m_nextByte = m_requestedStart;
@@ -277,7 +271,6 @@ bool SegmentWorkerState::shrinkTo(qint64 lastByte)
     if (m_nextByte > lastByte + 1 || (m_limit && *m_limit < lastByte))
         return false;
     m_limit = lastByte;
-    m_countedEnd.store(lastByte + 1, std::memory_order_relaxed);
     return true;
 }
 
@@ -285,7 +278,6 @@ void SegmentWorkerState::endAt(qint64 lastByte)
 {
     std::lock_guard lock(m_positionMutex);
     m_limit = lastByte;
-    m_countedEnd.store(lastByte + 1, std::memory_order_relaxed);
 }
 
 void SegmentWorkerState::cancel()
@@ -415,13 +407,10 @@ bool SegmentWorkerState::writeOut(const char *data, qint64 size)
             m_terminalError = fileSystemFailure(FileOperation::Write, partPath, n < 0 ? errno : ENOSPC);
             return false;
         }
-        const qint64 before = m_writtenEnd;
         written += n;
-        m_writtenEnd += n;
         // The counters tell what is in the part file: one report per block, not per chunk.
-        const qint64 counted = std::clamp<qint64>(m_countedEnd.load(std::memory_order_relaxed) - before, 0, n);
-        if (onProgress && counted > 0)
-            onProgress(counted);
+        if (onProgress)
+            onProgress(n);
     }
     return true;
 }

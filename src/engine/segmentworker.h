@@ -81,7 +81,7 @@ public:
     bool shrinkTo(qint64 lastByte);
     // Thread-safe: like shrinkTo, also where more was received already (a taken answer that
     // ran on before its span was planned). Bytes past `lastByte` that reached the part file
-    // stay there uncounted; whoever reads the part file counts it only up to its span.
+    // stay there; whoever counts the part file counts it only up to its span.
     void endAt(qint64 lastByte);
     // Thread-safe, once the run has begun: the offset in the remote file of the next byte this
     // worker receives (received bytes may still wait in its block buffer).
