@@ -19,6 +19,10 @@ public:
     {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_multi = curl_multi_init();
+        // Every request runs on a TCP connection of its own, whatever the server speaks: HTTP/2
+        // streams multiplexed on one connection would share its window and whatever paces it,
+        // and the spans of a download would be one connection again.
+        curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_NOTHING));
         m_thread = std::thread([this] { run(); });
     }
 

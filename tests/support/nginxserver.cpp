@@ -9,6 +9,18 @@
 
 namespace pelumbra::test {
 
+namespace {
+
+// One field after another, split at '|'; the request line, in the middle, is left whole.
+constexpr const char *kLogFormat = "$connection|$server_protocol|$status|$http_range|$msec|$request_time|$request";
+
+qint64 milliseconds(const QString &seconds)
+{
+    return qRound64(seconds.toDouble() * 1000.0);
+}
+
+} // namespace
+
 QString NginxServer::unavailableReason()
 {
     if (!QFileInfo(QString::fromLatin1(kExecutable)).isExecutable())
@@ -16,14 +28,26 @@ QString NginxServer::unavailableReason()
     return {};
 }
 
-NginxServer::NginxServer(const QString &servedFolder)
+NginxServer::NginxServer(const QString &servedFolder, const NginxOptions &options) : m_options(options)
 {
     if (const QString reason = unavailableReason(); !reason.isEmpty()) {
         m_error = reason;
         return;
     }
+    if (m_options.tlsWithHttp2 && !makeCertificate())
+        return;
     m_port = freeLoopbackPort();
     const QString dir = m_folder.path();
+    QString listen = QStringLiteral("    listen 127.0.0.1:%1;\n").arg(m_port);
+    if (m_options.tlsWithHttp2) {
+        listen = QStringLiteral("    listen 127.0.0.1:%1 ssl http2;\n"
+                                "    ssl_certificate %2/cert.pem;\n"
+                                "    ssl_certificate_key %2/key.pem;\n")
+                     .arg(m_port)
+                     .arg(dir);
+    }
+    if (!m_options.limitRate.isEmpty())
+        listen += QStringLiteral("    limit_rate %1;\n").arg(m_options.limitRate);
     const QString config = QStringLiteral(
                                "user root;\n"
                                "worker_processes 1;\n"
@@ -31,7 +55,8 @@ NginxServer::NginxServer(const QString &servedFolder)
                                "error_log %1/error.log;\n"
                                "events { worker_connections 64; }\n"
                                "http {\n"
-                               "  access_log %1/access.log;\n"
+                               "  log_format requests '%4';\n"
+                               "  access_log %1/access.log requests;\n"
                                "  client_body_temp_path %1/client_body;\n"
                                "  proxy_temp_path %1/proxy;\n"
                                "  fastcgi_temp_path %1/fastcgi;\n"
@@ -40,13 +65,12 @@ NginxServer::NginxServer(const QString &servedFolder)
                                "  types { application/octet-stream bin; }\n"
                                "  default_type application/octet-stream;\n"
                                "  server {\n"
-                               "    listen 127.0.0.1:%2;\n"
+                               "%2"
                                "    root %3;\n"
                                "  }\n"
                                "}\n")
-                               .arg(dir)
-                               .arg(m_port)
-                               .arg(QFileInfo(servedFolder).absoluteFilePath());
+                               .arg(dir, listen, QFileInfo(servedFolder).absoluteFilePath(),
+                                    QString::fromLatin1(kLogFormat));
     QFile file(dir + QStringLiteral("/nginx.conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write the nginx configuration");
@@ -88,7 +112,55 @@ NginxServer::~NginxServer()
 
 QUrl NginxServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port) + path);
+    const QString scheme = m_options.tlsWithHttp2 ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(m_port) + path);
+}
+
+QString NginxServer::certificateFile() const
+{
+    return m_options.tlsWithHttp2 ? m_folder.filePath(QStringLiteral("cert.pem")) : QString();
+}
+
+QList<NginxLogLine> NginxServer::accessLog() const
+{
+    QFile file(m_folder.filePath(QStringLiteral("access.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<NginxLogLine> lines;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(raw).split(u'|');
+        if (fields.size() < 7)
+            continue;
+        NginxLogLine line;
+        line.connection = fields[0].toLongLong();
+        line.protocol = fields[1];
+        line.status = fields[2].toInt();
+        line.range = fields[3] == QStringLiteral("-") ? QString() : fields[3];
+        line.endMs = milliseconds(fields[4]);
+        line.startMs = line.endMs - milliseconds(fields[5]);
+        line.request = fields.mid(6).join(u'|');
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Self-signed for the address 127.0.0.1, so the certificate is its own authority.
+bool NginxServer::makeCertificate()
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                   m_folder.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                   m_folder.filePath(QStringLiteral("cert.pem"))});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl could not make a certificate: ") + QString::fromUtf8(openssl.readAll());
+        return false;
+    }
+    return true;
 }
 
 } // namespace pelumbra::test
