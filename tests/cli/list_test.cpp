@@ -171,7 +171,9 @@ TEST_F(ListCommand, RemoveTakesUniqueIdPrefixesAndKeepsFinishedFiles)
     paused.id = QUuid::fromString(QLatin1String("AB340000-0000-4000-8000-000000000002"));
     paused.spans = {ByteSpan{0, 0, 99}};
     writePart(paused.id, 0, 50);
-    const DownloadItem other = record(TransferStatus::Queued, QStringLiteral("other.zip"));
+    // Fixed, so that no prefix the cases below ask for ("ab", "ab12", "ffff") can fit it.
+    DownloadItem other = record(TransferStatus::Queued, QStringLiteral("other.zip"));
+    other.id = QUuid::fromString(QLatin1String("CD560000-0000-4000-8000-000000000003"));
     writeList({done, paused, other});
     writeFile(folder + QStringLiteral("/done.pdf"), "pdf");
 
