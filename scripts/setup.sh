@@ -9,7 +9,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest qml6-module-qt-labs-platform xvfb at-spi2-core python3-pyatspi
-  libcurl4-openssl-dev libglib2.0-dev libcpp-httplib-dev
+  libcurl4-openssl-dev zlib1g-dev libglib2.0-dev libcpp-httplib-dev
   ccache nginx dbus xdg-utils desktop-file-utils fonts-material-design-icons-iconfont fonts-noto-cjk
   microsocks openssl qtkeychain-qt6-dev clang-format
   chromium chromium-driver python3-selenium firefox-esr

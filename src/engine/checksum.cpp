@@ -1,5 +1,6 @@
 #include "engine/checksum.h"
 
+#include "engine/contentdecoder.h"
 #include "platform/language.h"
 
 #include <QFile>
@@ -23,6 +24,16 @@ constexpr AlgorithmName kAlgorithms[] = {
 };
 
 constexpr qint64 kBlockSize = 1024 * 1024;
+
+ChecksumOutcome cancellation()
+{
+    return ChecksumOutcome{ChecksumOutcome::Kind::Cancelled, {}, translate("Checksum", "The checksum check was cancelled; the file is not confirmed.")};
+}
+
+ChecksumOutcome unreadable(const QFile &file)
+{
+    return {ChecksumOutcome::Kind::Unreadable, {}, translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString())};
+}
 
 } // namespace
 
@@ -76,22 +87,29 @@ ChecksumCheck::~ChecksumCheck()
 }
 
 void ChecksumCheck::start(const QString &path, const ExpectedChecksum &expected,
-                          std::function<void(qint64, qint64)> onProgress, std::function<void(ChecksumOutcome)> onFinished)
+                          std::function<void(qint64, qint64)> onProgress, std::function<void(ChecksumOutcome)> onFinished,
+                          std::optional<DecodedForm> decoded)
 {
     Q_ASSERT(!m_thread.joinable());
     m_thread = std::thread([path, expected, onProgress = std::move(onProgress), onFinished = std::move(onFinished),
-                            cancelled = m_cancelled] { onFinished(verify(path, expected, onProgress, *cancelled)); });
+                            cancelled = m_cancelled, decoded = std::move(decoded)] {
+        ChecksumOutcome outcome = verify(path, expected, onProgress, *cancelled);
+        if (decoded && outcome.kind == ChecksumOutcome::Kind::Mismatch) {
+            ChecksumOutcome second = verifyDecoded(path, expected, *decoded, onProgress, *cancelled);
+            // Neither form matches: the file as sent is the one reported.
+            if (second.kind != ChecksumOutcome::Kind::Mismatch)
+                outcome = std::move(second);
+        }
+        onFinished(std::move(outcome));
+    });
 }
 
 ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksum &expected,
                                       const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled)
 {
-    const auto cancellation = [] {
-        return ChecksumOutcome{ChecksumOutcome::Kind::Cancelled, {}, translate("Checksum", "The checksum check was cancelled; the file is not confirmed.")};
-    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {ChecksumOutcome::Kind::Unreadable, {}, translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString())};
+        return unreadable(file);
     const qint64 total = file.size();
     QCryptographicHash hash(expected.algorithm);
     QByteArray block(kBlockSize, Qt::Uninitialized);
@@ -103,7 +121,7 @@ ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksu
             return cancellation();
         const qint64 read = file.read(block.data(), kBlockSize);
         if (read < 0)
-            return {ChecksumOutcome::Kind::Unreadable, {}, translate("Checksum", "The file cannot be read to check its checksum: %1").arg(file.errorString())};
+            return unreadable(file);
         if (read == 0)
             break;
         hash.addData(QByteArrayView(block.constData(), read));
@@ -115,6 +133,66 @@ ChecksumOutcome ChecksumCheck::verify(const QString &path, const ExpectedChecksu
     if (actual == expected.digest)
         return {ChecksumOutcome::Kind::Match, actual, QString()};
     return {ChecksumOutcome::Kind::Mismatch, actual, mismatchMessage(expected, actual)};
+}
+
+ChecksumOutcome ChecksumCheck::verifyDecoded(const QString &path, const ExpectedChecksum &expected,
+                                             const DecodedForm &decoded,
+                                             const std::function<void(qint64, qint64)> &onProgress,
+                                             const std::atomic<bool> &cancelled)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file);
+    QFile target(decoded.path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return unreadable(target);
+    // Whatever ends the check other than a match leaves no decoded file behind.
+    auto outcome = [&target](ChecksumOutcome result) {
+        if (result.isMatch() && !target.flush())
+            result = unreadable(target);
+        if (!result.isMatch())
+            target.remove();
+        return result;
+    };
+    const qint64 total = file.size();
+    QCryptographicHash hash(expected.algorithm);
+    ContentDecoder decoder(decoded.coding);
+    bool written = true;
+    const auto sink = [&](QByteArrayView bytes) {
+        hash.addData(bytes);
+        written = target.write(bytes.constData(), bytes.size()) == bytes.size();
+        return written;
+    };
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    qint64 done = 0;
+    if (onProgress)
+        onProgress(0, total);
+    bool decodes = true;
+    for (;;) {
+        if (cancelled.load())
+            return outcome(cancellation());
+        const qint64 read = file.read(block.data(), kBlockSize);
+        if (read < 0)
+            return outcome(unreadable(file));
+        if (read == 0)
+            break;
+        decodes = decoder.feed(QByteArrayView(block.constData(), read), sink);
+        if (!written)
+            return outcome(unreadable(target));
+        if (!decodes)
+            break;
+        done += read;
+        if (onProgress)
+            onProgress(done, total);
+    }
+    const QByteArray actual = hash.result();
+    if (!decodes || !decoder.isComplete())
+        return outcome({ChecksumOutcome::Kind::Mismatch, actual, mismatchMessage(expected, actual)});
+    if (actual != expected.digest)
+        return outcome({ChecksumOutcome::Kind::Mismatch, actual, mismatchMessage(expected, actual)});
+    ChecksumOutcome match{ChecksumOutcome::Kind::Match, actual, QString()};
+    match.decoded = true;
+    return outcome(match);
 }
 
 QString ChecksumCheck::mismatchMessage(const ExpectedChecksum &expected, const QByteArray &actual)

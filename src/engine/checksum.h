@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/contentencoding.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -41,8 +43,17 @@ struct ChecksumOutcome
     Kind kind = Kind::Cancelled;
     QByteArray actualDigest; // set for Match and Mismatch
     QString message;         // readable, empty for Match
+    bool decoded = false;    // the match is the file's decoded form (DecodedForm::path)
 
     bool isMatch() const { return kind == Kind::Match; }
+};
+
+// A file kept as sent although the server compressed it for the transfer: the checksum decides
+// whether the file is those bytes or their decoded form, written to `path` when they do not match.
+struct DecodedForm
+{
+    ContentCoding coding = ContentCoding::Gzip; // one ContentEncoding::canDecode accepts
+    QString path;
 };
 
 // Reads a finished file and compares its digest with the expected one, on a thread of its own,
@@ -56,9 +67,13 @@ public:
     ChecksumCheck &operator=(const ChecksumCheck &) = delete;
 
     // `onProgress(done, total)` and then `onFinished` exactly once, both on the check's thread
-    // (post them to the main thread). One call per object.
+    // (post them to the main thread). With `decoded`, a file that does not match is decoded
+    // and its decoded form checked as well (progress starts over for that pass): a match there
+    // is `Match` with `decoded` set, the decoded file left at its path; otherwise that file is
+    // gone and the outcome is the one of the file as sent. One call per object.
     void start(const QString &path, const ExpectedChecksum &expected,
-               std::function<void(qint64 done, qint64 total)> onProgress, std::function<void(ChecksumOutcome)> onFinished);
+               std::function<void(qint64 done, qint64 total)> onProgress, std::function<void(ChecksumOutcome)> onFinished,
+               std::optional<DecodedForm> decoded = std::nullopt);
 
     // Thread-safe; the check then ends with `Cancelled` unless it has already ended.
     void cancel() { m_cancelled->store(true); }
@@ -66,6 +81,13 @@ public:
     // The same work on the calling thread (what the thread runs).
     static ChecksumOutcome verify(const QString &path, const ExpectedChecksum &expected,
                                   const std::function<void(qint64, qint64)> &onProgress, const std::atomic<bool> &cancelled);
+
+    // Decodes the file at `path` into `decoded.path` and compares the decoded bytes' digest:
+    // `Match` (decoded), `Mismatch` also when the file is not of that coding, `Unreadable` when
+    // either file fails. The decoded file stays only on a match.
+    static ChecksumOutcome verifyDecoded(const QString &path, const ExpectedChecksum &expected, const DecodedForm &decoded,
+                                         const std::function<void(qint64, qint64)> &onProgress,
+                                         const std::atomic<bool> &cancelled);
 
     // The text shown when the digests differ.
     static QString mismatchMessage(const ExpectedChecksum &expected, const QByteArray &actual);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/contentencoding.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,9 +16,12 @@ struct ProbeResult
     std::optional<QString> etag; // strong validators only, verbatim (quotes included)
     std::optional<QString> lastModified;
     std::optional<QString> suggestedName; // not yet made safe for the file system
-    // The server compressed its answer (Content-Encoding) although asked not to: the file is
-    // fetched whole over one connection and decoded, its size unknown until the end.
+    // The server compressed the file for the transfer (Content-Encoding) although asked not
+    // to: the file is fetched whole over one connection and decoded, its size unknown until
+    // the end. A file that is itself compressed in that format (a .gz sent as gzip) is not:
+    // its bytes as sent are the file, with their sizes and ranges.
     bool contentEncoded = false;
+    ContentCoding coding = ContentCoding::Identity; // of a contentEncoded answer
     // The answer was the whole file (a 200, or a 206 from the first byte to the last) and its
     // body goes on into the worker given to RangeProbe::keepWholeBody: those bytes are not
     // asked for again.

@@ -3,6 +3,7 @@
 #include "engine/logging.h"
 #include "platform/logging.h"
 
+#include "engine/contentencoding.h"
 #include "engine/suggestedfilename.h"
 
 #include <QDateTime>
@@ -196,9 +197,11 @@ ProbeOutcome RangeProbe::judge(const platform::HttpResponse &response)
     if (status < 200 || status > 299)
         return TransferFailure::rejectedStatus(status, retryAfterSeconds(response));
 
-    if (isContentEncoded(response)) {
-        // Neither the lengths nor the ranges of a compressed answer are those of the file.
+    if (const ContentEncoding encoding = ContentEncoding::of(response); encoding.isOnTheFly()) {
+        // Neither the lengths nor the ranges of an answer compressed for the transfer are those
+        // of the file. A file compressed in its own right goes on as any file.
         result.contentEncoded = true;
+        result.coding = encoding.coding;
         return result;
     }
     result.totalBytes = totalFromContentRange(contentRange);
@@ -241,6 +244,11 @@ bool RangeProbe::isContentEncoded(const platform::HttpResponse &response)
         return false;
     const QString value = encoding->trimmed();
     return !value.isEmpty() && value.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0;
+}
+
+bool RangeProbe::isCompressedOnTheFly(const platform::HttpResponse &response)
+{
+    return ContentEncoding::of(response).isOnTheFly();
 }
 
 std::optional<QString> RangeProbe::header(const QString &name, const platform::HttpResponse &response)

@@ -63,6 +63,9 @@ public:
     static std::optional<int> retryAfterSeconds(const platform::HttpResponse &response);
     // True when the body is compressed by the server (a Content-Encoding other than identity).
     static bool isContentEncoded(const platform::HttpResponse &response);
+    // True when the server compressed the file for the transfer: an encoded body that is not
+    // the file's own format (ContentEncoding).
+    static bool isCompressedOnTheFly(const platform::HttpResponse &response);
 
     // Content-Range parsers: absent for an absent value, a missing delimiter, an empty or
     // non-decimal text ("+"/"-" sign allowed, digits only, no spaces, within 64 bits).

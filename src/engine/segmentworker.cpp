@@ -296,9 +296,11 @@ std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpRes
     const int status = response.status;
     if (status < 200 || status > 299)
         return TransferFailure::rejectedStatus(status, RangeProbe::retryAfterSeconds(response));
-    // A compressed body is never stored as the file: decoded on a single connection, refused
-    // where its bytes would be taken for the file's.
-    if (RangeProbe::isContentEncoded(response) && (useRange || !decodeContent))
+    // A body the server compressed for the transfer never passes for ranges of the file, nor for
+    // a file whose size the probe saw uncompressed. Otherwise, on its single connection, it is
+    // decoded when the run asks, else kept as sent for the checksum to decide. A file that is
+    // compressed in its own right (a .gz sent as gzip) is an ordinary answer.
+    if (RangeProbe::isCompressedOnTheFly(response) && (useRange || (!decodeContent && totalBytes)))
         return TransferError::unexpectedEncoding();
     if (!useRange)
         return std::nullopt;

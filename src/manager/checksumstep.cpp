@@ -40,12 +40,19 @@ bool TransferRun::checksumChecked(const DownloadItem &record, const QString &sta
                 store.update(*row, store.items().at(*row)); // the row shows the new fraction
         });
     };
-    m_checksum->start(stagedPath, std::get<ExpectedChecksum>(parsed), std::move(onProgress),
-                      [mailbox = m_mailbox, stagedPath](ChecksumOutcome outcome) {
-                          mailbox->post([outcome = std::move(outcome), stagedPath](TransferRun *run) {
-                              run->checksumEnded(outcome, stagedPath);
-                          });
-                      });
+    // A body the server compressed for the transfer was kept as sent: decoded beside it when
+    // the bytes as sent do not match.
+    std::optional<DecodedForm> decoded;
+    if (m_keptEncoded)
+        decoded = DecodedForm{*m_keptEncoded, stagedPath + QStringLiteral(".decoded")};
+    m_checksum->start(
+        stagedPath, std::get<ExpectedChecksum>(parsed), std::move(onProgress),
+        [mailbox = m_mailbox, stagedPath](ChecksumOutcome outcome) {
+            mailbox->post([outcome = std::move(outcome), stagedPath](TransferRun *run) {
+                run->checksumEnded(outcome, stagedPath);
+            });
+        },
+        decoded);
     return false;
 }
 
@@ -53,12 +60,23 @@ void TransferRun::checksumEnded(const ChecksumOutcome &outcome, const QString &s
 {
     m_checksum.reset();
     m_state = State::Joining;
+    const QString decodedPath = stagedPath + QStringLiteral(".decoded");
     if (outcome.isMatch() && !m_cancelled) {
         m_checksumMatched = true;
-        joinEnded(stagedPath);
+        if (outcome.decoded) {
+            // The decoded form is the file; the bytes as sent go like a staged copy would.
+            qCDebug(lcManager) << "run" << m_id << "the decoded file matches its checksum";
+            if (stagedPath != m_joinedPath)
+                QFile::remove(stagedPath);
+            joinEnded(decodedPath);
+        } else {
+            joinEnded(stagedPath);
+        }
         releaseParts();
         return;
     }
+    if (outcome.decoded)
+        QFile::remove(decodedPath); // matched, but the run was cancelled meanwhile
     if (stagedPath != m_joinedPath)
         QFile::remove(stagedPath);
     if (outcome.kind == ChecksumOutcome::Kind::Mismatch) {

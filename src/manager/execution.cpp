@@ -62,7 +62,13 @@ void TransferRun::probeEnded(const ProbeResult &result)
         return;
     }
     DownloadItem record = store.items().at(*row);
-    m_decodeContent = result.contentEncoded;
+    // With a checksum, a body compressed for the transfer is kept as sent, where it can be
+    // decoded afterwards: the checksum then tells whether the file is those bytes or their
+    // decoded form (checksumstep.cpp).
+    m_keptEncoded = result.contentEncoded && record.choices.checksum && ContentEncoding::canDecode(result.coding)
+        ? std::optional(result.coding)
+        : std::nullopt;
+    m_decodeContent = result.contentEncoded && !m_keptEncoded;
 
     const ServerFacts server{result.totalBytes, result.supportsRanges, result.etag, result.lastModified};
     if (result.bodyKept) {

@@ -173,6 +173,9 @@ private:
     std::shared_ptr<platform::ReceiveLimit> m_keptBodyLimit;
     int m_probeFailures = 0;
     bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
+    // The server compresses its answers and a checksum is given: kept as sent, one connection;
+    // the checksum step decodes them when the bytes as sent do not match.
+    std::optional<ContentCoding> m_keptEncoded;
     qint64 m_connectionLimit = 0; // each live connection's receive limit (0: none)
     int m_runningWorkers = 0;
     int m_allowedConnections = 1;
