@@ -2,6 +2,7 @@
 #include "ipc/protocol.h"
 #include "ipc/remoteitems.h"
 #include "model/listcodec.h"
+#include "owner/engineserver.h"
 #include "owner/engineservice.h"
 #include "support/managerwithfakes.h"
 #include "support/scriptedserver.h"
@@ -11,6 +12,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -186,21 +188,69 @@ TEST_F(EngineServiceTest, FollowerHearsOfChangesToItsTransfers)
     EXPECT_EQ(later.value(QStringLiteral("type")).toString(), QStringLiteral("items"));
 }
 
+// Changes reach followers through one timer of the service, which gathers them for a moment.
+// This catches that timer (a QTimer inside the service object, or below it) when it fires.
+class FollowTimerCatcher : public QObject
+{
+public:
+    explicit FollowTimerCatcher(const EngineService &service) : m_service(&service)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FollowTimerCatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QTimer *timer = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched) && belongsToService(watched))
+            timer = static_cast<QTimer *>(watched);
+        return false;
+    }
+
+private:
+    bool belongsToService(const QObject *object) const
+    {
+        const auto begin = reinterpret_cast<quintptr>(m_service);
+        const auto at = reinterpret_cast<quintptr>(object);
+        if (at >= begin && at < begin + sizeof(EngineService))
+            return true;
+        for (const QObject *above = object->parent(); above; above = above->parent()) {
+            if (above == m_service)
+                return true;
+        }
+        return false;
+    }
+
+    const EngineService *m_service;
+};
+
+// Once a follower's connection is gone, a change of the transfer it followed starts no delivery:
+// the service keeps nothing of the connection (whose object is deleted) to send to.
 TEST_F(EngineServiceTest, FollowerThatLeavesIsForgotten)
 {
+    manager->holdQueue(true); // only the test changes the transfer
     manager->add(QString::fromLatin1(kClosedPort) + QStringLiteral("/left.bin"));
     const QUuid id = manager->items().first().id;
+    const FollowTimerCatcher catcher(*service);
     auto *client = &connected();
     QJsonObject follow = ipc::message(QStringLiteral("follow"));
     follow.insert(QStringLiteral("ids"), QJsonArray{uuidText(id)});
     ask(*client, follow);
     ask(*client, follow); // asked twice on one connection
-    delete client;
-    QTest::qWait(100); // the owner notices the closed connection
+    // While it follows, a change reaches it through the timer.
     manager->pause(id);
+    EXPECT_EQ(next(*client).value(QStringLiteral("type")).toString(), QStringLiteral("items"));
+    ASSERT_NE(catcher.timer, nullptr) << "no timer of the service brought the change";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.timer->isActive(); }, kWaitMs));
+
+    delete client;
+    // The owner deletes its end of the connection once the client is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->findChildren<EngineConnection *>().isEmpty(); }, kWaitMs));
     manager->resume(id);
-    QTest::qWait(600); // a change is sent to followers after 250 ms: nobody is left to send it to
-    EXPECT_EQ(manager->items().size(), 1);
+    manager->pause(id);
+    EXPECT_FALSE(catcher.timer->isActive()) << "a change is on its way to a follower that left";
 }
 
 TEST_F(EngineServiceTest, RequestsThatDoNotFitAreAnsweredWithAnError)
