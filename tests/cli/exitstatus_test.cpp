@@ -6,6 +6,7 @@
 #include "engine/partfile.h"
 #include "manager/filefault.h"
 #include "model/transfererror.h"
+#include "support/loopbackport.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
 
@@ -39,11 +40,10 @@ TEST(ExitStatus, EachEndingHasItsStatus)
         }
         return reply;
     });
-    QString closedPort;
-    {
-        ScriptedServer gone;
-        closedPort = gone.url("/x.bin").toString();
-    }
+    // Held bound while the cases run, so that no other program can start listening there.
+    const ClosedLoopbackPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const QString closedPort = QStringLiteral("http://127.0.0.1:%1/x.bin").arg(closed.port());
 
     struct Case
     {

@@ -1,13 +1,9 @@
 #include "engineruns.h"
+#include "support/loopbackport.h"
 #include "support/printers.h"
 #include "support/scriptedserver.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace pelumbra;
 using namespace pelumbra::test;
@@ -183,17 +179,11 @@ TEST_F(RangeProbeTest, RefusesRedirectsToOtherSchemes)
 
 TEST(RangeProbeNetwork, UnreachableHostGivesThePlatformsText)
 {
-    // A loopback port nobody listens on.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
+    // Held bound, so that no other program can start listening there meanwhile.
+    const ClosedLoopbackPort closed;
+    ASSERT_NE(closed.port(), 0);
 
-    const ProbeOutcome outcome = probeOnce(QUrl(QStringLiteral("http://127.0.0.1:%1/f").arg(ntohs(address.sin_port))));
+    const ProbeOutcome outcome = probeOnce(QUrl(QStringLiteral("http://127.0.0.1:%1/f").arg(closed.port())));
     const auto *failure = std::get_if<TransferFailure>(&outcome);
     ASSERT_NE(failure, nullptr);
     EXPECT_FALSE(failure->isCancellation());

@@ -2,10 +2,8 @@
 
 #include "support/loopbackport.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace pelumbra::test {
 
@@ -36,67 +34,67 @@ NginxServer::NginxServer(const QString &servedFolder, const NginxOptions &option
     }
     if (m_options.tlsWithHttp2 && !makeCertificate())
         return;
-    m_port = freeLoopbackPort();
     const QString dir = m_folder.path();
-    QString listen = QStringLiteral("    listen 127.0.0.1:%1;\n").arg(m_port);
-    if (m_options.tlsWithHttp2) {
-        listen = QStringLiteral("    listen 127.0.0.1:%1 ssl http2;\n"
-                                "    ssl_certificate %2/cert.pem;\n"
-                                "    ssl_certificate_key %2/key.pem;\n")
-                     .arg(m_port)
-                     .arg(dir);
-    }
-    if (!m_options.limitRate.isEmpty())
-        listen += QStringLiteral("    limit_rate %1;\n").arg(m_options.limitRate);
-    const QString config = QStringLiteral(
-                               "user root;\n"
-                               "worker_processes 1;\n"
-                               "pid %1/nginx.pid;\n"
-                               "error_log %1/error.log;\n"
-                               "events { worker_connections 64; }\n"
-                               "http {\n"
-                               "  log_format requests '%4';\n"
-                               "  access_log %1/access.log requests;\n"
-                               "  client_body_temp_path %1/client_body;\n"
-                               "  proxy_temp_path %1/proxy;\n"
-                               "  fastcgi_temp_path %1/fastcgi;\n"
-                               "  uwsgi_temp_path %1/uwsgi;\n"
-                               "  scgi_temp_path %1/scgi;\n"
-                               "  types { application/octet-stream bin; }\n"
-                               "  default_type application/octet-stream;\n"
-                               "  server {\n"
-                               "%2"
-                               "    root %3;\n"
-                               "  }\n"
-                               "}\n")
-                               .arg(dir, listen, QFileInfo(servedFolder).absoluteFilePath(),
-                                    QString::fromLatin1(kLogFormat));
-    QFile file(dir + QStringLiteral("/nginx.conf"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
-        m_error = QStringLiteral("cannot write the nginx configuration");
-        return;
-    }
-    file.close();
+    const auto configure = [&](quint16 port) {
+        QString listen = QStringLiteral("    listen 127.0.0.1:%1;\n").arg(port);
+        if (m_options.tlsWithHttp2) {
+            listen = QStringLiteral("    listen 127.0.0.1:%1 ssl http2;\n"
+                                    "    ssl_certificate %2/cert.pem;\n"
+                                    "    ssl_certificate_key %2/key.pem;\n")
+                         .arg(port)
+                         .arg(dir);
+        }
+        if (!m_options.limitRate.isEmpty())
+            listen += QStringLiteral("    limit_rate %1;\n").arg(m_options.limitRate);
+        const QString config = QStringLiteral(
+                                   "user root;\n"
+                                   "worker_processes 1;\n"
+                                   "pid %1/nginx.pid;\n"
+                                   "error_log %1/error.log;\n"
+                                   "events { worker_connections 64; }\n"
+                                   "http {\n"
+                                   "  log_format requests '%4';\n"
+                                   "  access_log %1/access.log requests;\n"
+                                   "  client_body_temp_path %1/client_body;\n"
+                                   "  proxy_temp_path %1/proxy;\n"
+                                   "  fastcgi_temp_path %1/fastcgi;\n"
+                                   "  uwsgi_temp_path %1/uwsgi;\n"
+                                   "  scgi_temp_path %1/scgi;\n"
+                                   "  types { application/octet-stream bin; }\n"
+                                   "  default_type application/octet-stream;\n"
+                                   "  server {\n"
+                                   "%2"
+                                   "    root %3;\n"
+                                   "  }\n"
+                                   "}\n")
+                                   .arg(dir, listen, QFileInfo(servedFolder).absoluteFilePath(),
+                                        QString::fromLatin1(kLogFormat));
+        QFile file(dir + QStringLiteral("/nginx.conf"));
+        return file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) >= 0;
+    };
 
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QString::fromLatin1(kExecutable),
-                    {QStringLiteral("-p"), dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"), QStringLiteral("-e"),
-                     dir + QStringLiteral("/error.log"), QStringLiteral("-g"), QStringLiteral("daemon off;")});
-    if (!m_process.waitForStarted(5000)) {
-        m_error = m_process.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (m_process.state() != QProcess::Running)
-            break;
-        if (acceptsLoopbackConnection(m_port)) {
-            m_running = true;
-            return;
-        }
-        QThread::msleep(50);
-    }
-    m_error = QStringLiteral("nginx did not start: ") + QString::fromUtf8(m_process.readAll());
+    m_port = startOnFreeLoopbackPort(
+        m_process,
+        [&](quint16 port) {
+            if (!configure(port)) {
+                m_error = QStringLiteral("cannot write the nginx configuration");
+                return false;
+            }
+            m_process.start(QString::fromLatin1(kExecutable),
+                            {QStringLiteral("-p"), dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"),
+                             QStringLiteral("-e"), dir + QStringLiteral("/error.log"), QStringLiteral("-g"),
+                             QStringLiteral("daemon off;")});
+            if (!m_process.waitForStarted(5000)) {
+                m_error = m_process.errorString();
+                return false;
+            }
+            return true;
+        },
+        10000);
+    m_running = m_port != 0;
+    if (!m_running && m_error.isEmpty())
+        m_error = QStringLiteral("nginx did not start: ") + QString::fromUtf8(m_process.readAll());
 }
 
 NginxServer::~NginxServer()

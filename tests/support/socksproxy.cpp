@@ -15,15 +15,16 @@ SocksProxy::SocksProxy(const QString &user, const QString &password)
         m_problem = QStringLiteral("microsocks is not installed (scripts/setup.sh installs it)");
         return;
     }
-    m_port = freeLoopbackPort();
-    QStringList arguments{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                          QString::number(m_port)};
-    if (!user.isEmpty())
-        arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(5000) || !waitForLoopbackListener(m_port))
-        m_problem = QStringLiteral("microsocks did not start on port %1").arg(m_port);
+    m_port = startOnFreeLoopbackPort(m_process, [&](quint16 port) {
+        QStringList arguments{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port)};
+        if (!user.isEmpty())
+            arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
+        m_process.start(program, arguments);
+        return m_process.waitForStarted(5000);
+    });
+    if (m_port == 0)
+        m_problem = QStringLiteral("microsocks did not start on a free port");
 }
 
 SocksProxy::~SocksProxy()

@@ -29,13 +29,15 @@ TlsServer::TlsServer()
                     "-CAcreateserial", "-days", "2", "-extfile", path("server.ext"), "-out", path("server.pem")});
     if (!made)
         return;
-    m_port = freeLoopbackPort();
     m_server.setWorkingDirectory(m_folder.path());
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(QStringLiteral("openssl"),
-                   {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(m_port), "-cert", path("server.pem"), "-key",
-                    path("server.key"), "-WWW", "-quiet"});
-    if (!m_server.waitForStarted(5000) || !waitForLoopbackListener(m_port))
+    m_port = startOnFreeLoopbackPort(m_server, [&](quint16 port) {
+        m_server.start(QStringLiteral("openssl"),
+                       {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert", path("server.pem"), "-key",
+                        path("server.key"), "-WWW", "-quiet"});
+        return m_server.waitForStarted(5000);
+    });
+    if (m_port == 0)
         m_problem = QStringLiteral("openssl s_server did not start: %1").arg(QString::fromUtf8(m_server.readAll()));
 }
 
