@@ -24,6 +24,9 @@ BIN = os.path.join(BUILD, 'bin')
 HOST_NAME = 'org.pelumbra.native_host'
 CHROMIUM_ID = 'gfjbfcknpdclocghhcpndmfjhjnlgogd'
 FIREFOX_ID = 'browser-integration@pelumbra'
+# Firefox gives the extension this internal address (a preference of the test's profile), so
+# that the test can open the extension's own page.
+FIREFOX_UUID = '3d6a8c1e-5f0b-4a57-9b2e-7c4d1e0f9a21'
 FILE = b'P' * (3 << 20)
 COOKIE = 'session=s3cr3t'
 WAIT = 60
@@ -31,6 +34,10 @@ WAIT = 60
 
 class Site(http.server.BaseHTTPRequestHandler):
     requests = []
+    # The browser's own requests for the file (those without Range): how many began, and how
+    # each that ended did ('whole' or 'cut').
+    browser_downloads = 0
+    browser_endings = []
 
     def log_message(self, *args):
         pass
@@ -65,25 +72,25 @@ class Site(http.server.BaseHTTPRequestHandler):
         body = FILE[start:end + 1]
         # The browser's own request trickles, so that it is caught before it could finish.
         step, pause = (len(body), 0) if ranged else (65536, 0.2)
+        if not ranged:
+            Site.browser_downloads += 1
+        ending = 'whole'
         try:
             for i in range(0, len(body), step):
                 self.wfile.write(body[i:i + step])
                 time.sleep(pause)
         except (BrokenPipeError, ConnectionResetError):
-            pass
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(('127.0.0.1', 0))
-        return s.getsockname()[1]
+            ending = 'cut'
+        if not ranged:
+            Site.browser_endings.append(ending)
 
 
 def wait_for(condition, what):
     deadline = time.time() + WAIT
     while time.time() < deadline:
-        if condition():
-            return
+        value = condition()
+        if value:
+            return value
         time.sleep(0.2)
     raise AssertionError('timed out waiting for ' + what)
 
@@ -113,8 +120,15 @@ def run_chromium(home, page, downloads):
                                               'download.prompt_for_download': False})
     driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
     try:
+        # The extension's service worker starts with the browser; its listeners are in place
+        # once it is active, which its own page can ask for.
+        driver.set_script_timeout(WAIT)
+        driver.get(f'chrome-extension://{CHROMIUM_ID}/options.html')
+        state = driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'navigator.serviceWorker.ready.then((r) => done(r.active.state), (e) => done(String(e)));')
+        assert state in ('activating', 'activated'), f"the extension's service worker: {state}"
         driver.get(page)
-        time.sleep(2)  # the extension's service worker starts with the browser
         driver.find_element(By.ID, 'file').click()
         yield
     finally:
@@ -123,15 +137,7 @@ def run_chromium(home, page, downloads):
 
 class Marionette:
     def __init__(self, port):
-        deadline = time.time() + WAIT
-        while True:
-            try:
-                self.sock = socket.create_connection(('127.0.0.1', port))
-                break
-            except OSError:
-                if time.time() > deadline:
-                    raise
-                time.sleep(0.3)
+        self.sock = socket.create_connection(('127.0.0.1', port), timeout=WAIT)
         self.id = 0
         self.read()  # the greeting
 
@@ -155,26 +161,44 @@ class Marionette:
         return answer[3]
 
 
+def marionette_port(profile):
+    """The port Firefox chose for Marionette (asked for port 0), once it listens there."""
+    try:
+        with open(os.path.join(profile, 'MarionetteActivePort')) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
 def run_firefox(home, page, downloads):
     profile = os.path.join(home, 'firefox-profile')
     os.makedirs(profile)
-    port = free_port()
     manifest(os.path.join(home, '.mozilla', 'native-messaging-hosts', HOST_NAME + '.json'),
              {'allowed_extensions': [FIREFOX_ID]})
-    prefs = {'marionette.port': port, 'browser.download.dir': downloads, 'browser.download.folderList': 2,
+    # Port 0: Firefox takes a free port itself and writes it into the profile.
+    prefs = {'marionette.port': 0, 'extensions.webextensions.uuids': json.dumps({FIREFOX_ID: FIREFOX_UUID}),
+             'browser.download.dir': downloads, 'browser.download.folderList': 2,
              'browser.download.useDownloadDir': True, 'browser.download.always_ask_before_handling_new_types': False,
              'extensions.originControls.grantByDefault': True, 'browser.shell.checkDefaultBrowser': False,
              'datareporting.policy.dataSubmissionEnabled': False, 'app.update.enabled': False}
     with open(os.path.join(profile, 'user.js'), 'w') as f:
         for key, value in prefs.items():
             f.write(f'user_pref({json.dumps(key)}, {json.dumps(value)});\n')
-    browser = subprocess.Popen(['firefox-esr', '--headless', '--marionette', '--profile', profile, '--no-remote'],
+    # System access lets Marionette open the extension's own page.
+    browser = subprocess.Popen(['firefox-esr', '--headless', '--marionette', '--remote-allow-system-access',
+                                '--profile', profile, '--no-remote'],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        client = Marionette(port)
-        client.call('WebDriver:NewSession', {'capabilities': {}})
+        client = Marionette(wait_for(lambda: marionette_port(profile), 'Marionette'))
+        client.call('WebDriver:NewSession', {'capabilities': {'timeouts': {'script': WAIT * 1000}}})
         client.call('Addon:Install', {'path': os.path.join(BUILD, 'browser', 'firefox'), 'temporary': True})
-        time.sleep(1)
+        # The extension's listeners are in place once its background page has loaded, which its
+        # own page can ask for (and wakes the page if needed).
+        client.call('WebDriver:Navigate', {'url': f'moz-extension://{FIREFOX_UUID}/options.html'})
+        state = client.call('WebDriver:ExecuteAsyncScript', {'args': [], 'script': (
+            'const done = arguments[arguments.length - 1];'
+            'browser.runtime.getBackgroundPage().then((w) => done(w.document.readyState), (e) => done(String(e)));')})
+        assert state.get('value') == 'complete', f"the extension's background page: {state}"
         client.call('WebDriver:Navigate', {'url': page})
         element = client.call('WebDriver:FindElement', {'using': 'css selector', 'value': '#file'})
         client.call('WebDriver:ElementClick', {'id': element['value'][next(iter(element['value']))]
@@ -231,9 +255,14 @@ def main():
         for request in ours:
             assert request.get('referer') == page, request
             assert COOKIE in request.get('cookie', ''), request
-        time.sleep(2)
-        left = os.listdir(downloads)
-        assert not left, f'the browser saved {left}'
+        # The browser's own download ends cut short, and the browser removes what it had begun.
+        wait_for(lambda: Site.browser_downloads and len(Site.browser_endings) == Site.browser_downloads,
+                 "the end of the browser's own download")
+        assert set(Site.browser_endings) == {'cut'}, f'the browser downloaded the file itself: {Site.browser_endings}'
+        try:
+            wait_for(lambda: not os.listdir(downloads), 'an empty download folder')
+        except AssertionError:
+            raise AssertionError(f'the browser saved {os.listdir(downloads)}') from None
         next(session, None)
         print(f'{BROWSER}: requests from Pelumbra: {len(ours)}, each with referrer and cookie; the browser saved nothing')
         return 0
