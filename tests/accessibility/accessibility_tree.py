@@ -243,12 +243,10 @@ def main():
         # The settings window opens from the keyboard, as a user without a mouse opens it:
         # focus on the gear button, then Space.
         settings_button.queryComponent().grabFocus()
-        time.sleep(0.3)
+        wait_for("keyboard focus on the gear button",
+                 lambda: settings_button.getState().contains(pyatspi.STATE_FOCUSED), 15)
         pyatspi.Registry.generateKeyboardEvent(65, None, pyatspi.KEY_PRESSRELEASE)  # Space
-        time.sleep(0.5)
-        if window_named("Settings") is None:
-            settings_button.queryAction().doAction(0)
-        settings = wait_for("the settings window", lambda: window_named("Settings"), DEADLINE_SECONDS)
+        settings = wait_for("the settings window, opened with Space", lambda: window_named("Settings"), DEADLINE_SECONDS)
         wait_for("the settings controls", lambda: sum(1 for n in walk(settings) if n.getRoleName() == "slider") >= 3, 15)
         check_window(pyatspi, settings, "settings window",
                      wanted_focusable=("Language", "Connections per file", "Notify when a download finishes"))
