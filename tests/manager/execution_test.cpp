@@ -434,12 +434,11 @@ TEST_F(ExecutionTest, RemovingATransferWhoseMergeIsWaitingLeavesNoPartFolder)
     const QUrl url = serve("/small.bin", content);
     startManager();
     const QUuid id = add(url);
-    const bool received = QTest::qWaitFor(
-        [&] { return manager->item(id) && manager->item(id)->receivedBytes == content.size(); }, 10000);
-    QTest::qWait(100); // the ends of the spans, queued behind their last bytes
+    // Every byte is in and the spans have ended: the merge waits in the pool's queue.
+    const bool joining = QTest::qWaitFor([&] { return manager->isJoining(id); }, 10000);
     manager->remove({id});
     release.release(busy);
-    ASSERT_TRUE(received);
+    ASSERT_TRUE(joining);
 
     ASSERT_TRUE(waitForRunsToEnd());
     pool->waitForDone(5000);
