@@ -153,7 +153,7 @@ protected:
         m_clientBus = m_bus.connect(QStringLiteral("notifications-client"));
         ASSERT_TRUE(m_serviceBus.isConnected());
         ASSERT_TRUE(m_clientBus.isConnected());
-        auto notifier = std::make_shared<platform::DBusNotifier>(m_clientBus);
+        notifier = std::make_shared<platform::DBusNotifier>(m_clientBus);
         manager = std::make_unique<DownloadManager>(DownloadManager::Services{std::make_shared<test::FakeWorkspace>(),
                                                                               notifier,
                                                                               {}});
@@ -162,6 +162,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        notifier.reset();
         service.unregisterFrom(m_serviceBus);
         QDBusConnection::disconnectFromBus(QStringLiteral("notifications-service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("notifications-client"));
@@ -177,6 +178,7 @@ protected:
     }
 
     test::FakeNotificationService service;
+    std::shared_ptr<platform::DBusNotifier> notifier;
     std::unique_ptr<DownloadManager> manager;
 
 private:
@@ -206,10 +208,17 @@ TEST_F(NotificationsOnPrivateBus, CompletedTransferPostsExactlyOneNotification)
     startService();
     ASSERT_TRUE(switchOnAndWait());
     const DownloadItem item = completed(QStringLiteral("debian 12.iso"));
+    QSignalSpy answered(notifier.get(), &platform::DBusNotifier::posted);
     manager->postCompletionNotification(item);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.notifications.isEmpty(); }, 10000));
-    QTest::qWait(100); // a second, wrong post would arrive in this time
-    ASSERT_EQ(service.notifications.size(), 1);
+    // Once the service's answer is handled, a later transfer's post follows. Posts reach the
+    // service in the order they were sent, so a second, wrong post for the first, made with the
+    // first or on its answer, would arrive before the later one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() == 1; }, 10000));
+    manager->postCompletionNotification(completed(QStringLiteral("later.bin")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !service.notifications.isEmpty() && service.notifications.last().body == QStringLiteral("later.bin"); },
+        10000));
+    ASSERT_EQ(service.notifications.size(), 2);
     const auto &posted = service.notifications.first();
     EXPECT_EQ(posted.appName, QStringLiteral("Pelumbra"));
     EXPECT_EQ(posted.summary, QStringLiteral("Download Complete"));
