@@ -1401,6 +1401,18 @@
         <translation>%1 路并行</translation>
     </message>
     <message>
+        <source>Server limit · %1 of %2 connections</source>
+        <translation>服务器限制 · %1/%2 路并行</translation>
+    </message>
+    <message>
+        <source>Small file · %1 of %2 connections</source>
+        <translation>文件较小 · %1/%2 路并行</translation>
+    </message>
+    <message>
+        <source>%1 of %2 connections</source>
+        <translation>%1/%2 路并行</translation>
+    </message>
+    <message>
         <source>Waiting for server check</source>
         <translation>等待服务器探测</translation>
     </message>
@@ -1510,6 +1522,18 @@
     <message>
         <source>%1 h %2 min</source>
         <translation>%1 小时 %2 分</translation>
+    </message>
+    <message>
+        <source>%1 of %2 connections (server limit)</source>
+        <translation>%1/%2 路并行（服务器限制）</translation>
+    </message>
+    <message>
+        <source>%1 of %2 connections (small file)</source>
+        <translation>%1/%2 路并行（文件较小）</translation>
+    </message>
+    <message>
+        <source>%1 of %2 connections</source>
+        <translation>%1/%2 路并行</translation>
     </message>
     <message>
         <source>checking the server</source>

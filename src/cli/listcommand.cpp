@@ -2,7 +2,8 @@
 // repaired, bytes recounted from the part files), one line per transfer:
 //     6F1C2A3B  Paused     1.2 kB / 5 kB  https://host/movie.mkv
 //     0A2B4C6D  Completed  42 B           /home/me/Downloads/done.pdf
-// A finished transfer shows its file, any other its link. --json gives the same for scripts.
+// A finished transfer shows its file, any other its link. --json gives the same for scripts,
+// with the connections a running transfer has open and why fewer than it asked for.
 // While another Pelumbra program owns the engine, that program's live list is shown.
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -66,6 +67,18 @@ QJsonObject jsonRecord(const DownloadItem &item)
         {QStringLiteral("totalBytes"), item.totalBytes ? QJsonValue(*item.totalBytes) : QJsonValue()},
         {QStringLiteral("error"), item.errorMessage ? QJsonValue(*item.errorMessage) : QJsonValue()},
     };
+    // The TCP connections open now (0 unless it runs), the number asked for, and why fewer.
+    const ConnectionUse use = connectionUse(item);
+    QJsonValue fewer;
+    if (use.fewer == ConnectionUse::Fewer::ServerLimit)
+        fewer = QStringLiteral("serverLimit");
+    else if (use.fewer == ConnectionUse::Fewer::SmallFile)
+        fewer = QStringLiteral("smallFile");
+    object.insert(QStringLiteral("openConnections"), use.live ? use.open : 0);
+    object.insert(QStringLiteral("connectionCount"), item.connectionCount);
+    object.insert(QStringLiteral("connectionCeiling"),
+                  use.live && item.connectionCeiling ? QJsonValue(*item.connectionCeiling) : QJsonValue());
+    object.insert(QStringLiteral("fewerConnections"), fewer);
     return object;
 }
 

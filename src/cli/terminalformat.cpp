@@ -72,6 +72,23 @@ QString elided(const QString &text, int columns)
     return kept + QChar(0x2026);
 }
 
+QString connectionText(const DownloadItem &item)
+{
+    const ConnectionUse use = connectionUse(item);
+    if (use.live && use.open < use.asked) {
+        switch (use.fewer) {
+        case ConnectionUse::Fewer::ServerLimit:
+            return translate("TerminalProgress", "%1 of %2 connections (server limit)").arg(use.open).arg(use.asked);
+        case ConnectionUse::Fewer::SmallFile:
+            return translate("TerminalProgress", "%1 of %2 connections (small file)").arg(use.open).arg(use.asked);
+        case ConnectionUse::Fewer::No: // the spans that are done need none
+            return translate("TerminalProgress", "%1 of %2 connections").arg(use.open).arg(use.asked);
+        }
+    }
+    return use.open == 1 ? translate("TerminalProgress", "1 connection")
+                         : translate("TerminalProgress", "%1 connections").arg(use.open);
+}
+
 QString progressLine(const DownloadItem &item, int width, bool joining, std::optional<double> joined,
                      std::optional<double> verified)
 {
@@ -95,11 +112,7 @@ QString progressLine(const DownloadItem &item, int width, bool joining, std::opt
                                   : formatBytes(item.receivedBytes));
         parts << formatRate(item.speedBytesPerSecond);
         parts << translate("TerminalProgress", "ETA %1").arg(formatRemaining(item));
-        // A span split for a free connection makes more spans than connections.
-        const qsizetype spans = std::max<qsizetype>(item.spans.size(), 1);
-        const qsizetype connections = item.connectionCount > 0 ? std::min<qsizetype>(spans, item.connectionCount) : spans;
-        parts << (connections == 1 ? translate("TerminalProgress", "1 connection")
-                                   : translate("TerminalProgress", "%1 connections").arg(connections));
+        parts << connectionText(item);
         if (item.rangeSupported == false)
             parts << translate("TerminalProgress", "no ranges: a stop restarts from zero");
     }

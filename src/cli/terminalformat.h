@@ -20,6 +20,10 @@ int displayWidth(const QString &text);
 // The text cut to at most `columns` columns, an ellipsis marking the cut.
 QString elided(const QString &text, int columns);
 
+// How the transfer connects: while it runs, the TCP connections it has open and why fewer
+// than asked ("2 of 8 connections (server limit)"); otherwise its plan ("8 connections").
+QString connectionText(const DownloadItem &item);
+
 // One transfer's status line: name, percent, bytes, speed, time left, connections and, for a
 // server without ranges, that a stop restarts it; or the join of its parts with the share
 // joined (`joined`, when known); or the check of its checksum with the share read (`verified`,

@@ -11,7 +11,9 @@
 namespace pelumbra::ipc {
 
 // Transfers travel between programs as the list file writes them, without what only the
-// engine needs (the site's cookies, referrer and user agent stay in the owner).
+// engine needs (the site's cookies, referrer and user agent stay in the owner), and with what
+// a running transfer has now ("openConnections", "connectionCeiling"), which the list file
+// never holds.
 QJsonArray itemsArray(QList<DownloadItem> items);
 
 // What a link's requests carry, as a link of an "add" request holds it beside its "url":

@@ -180,6 +180,8 @@ void TransferRun::complete(const QString &finishedPath)
         record.spans = m_downloadedSpans;
     record.receivedBytes = record.totalBytes ? *record.totalBytes : QFileInfo(finishedPath).size();
     record.speedBytesPerSecond = 0;
+    record.openConnections = 0;
+    record.connectionCeiling.reset();
     record.errorMessage.reset();
     store.update(*row, record);
     m_host.transferCompleted(record, finishedPath);
@@ -203,6 +205,8 @@ void TransferRun::fail(const QString &message)
     }
     record.receivedBytes = m_host.parts().partSizeSum(record);
     record.speedBytesPerSecond = 0;
+    record.openConnections = 0;
+    record.connectionCeiling.reset();
     store.update(*row, record);
     end(true);
 }

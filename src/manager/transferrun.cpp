@@ -460,11 +460,20 @@ void TransferRun::sampleProgress()
     const auto &[firstTime, firstBytes] = m_samples.front();
     const double speed = time > firstTime ? double(received - firstBytes) * 1000.0 / double(time - firstTime) : 0.0;
 
+    // The connections open now, and the server's ceiling once it turned one away.
+    const int open = liveConnections();
+    const std::optional<int> ceiling = m_allowedConnections < std::clamp<qint64>(m_planned.connectionCount, 1, 1024)
+        ? std::optional(m_allowedConnections)
+        : std::nullopt;
+
     const DownloadItem &current = store.items().at(*row);
-    if (current.receivedBytes != received || current.speedBytesPerSecond != speed) {
+    if (current.receivedBytes != received || current.speedBytesPerSecond != speed || current.openConnections != open
+        || current.connectionCeiling != ceiling) {
         DownloadItem record = current;
         record.receivedBytes = received;
         record.speedBytesPerSecond = speed;
+        record.openConnections = open;
+        record.connectionCeiling = ceiling;
         store.update(*row, record);
     }
     // The part files are the resume state: the list's count is only a hint between writes.

@@ -61,7 +61,29 @@ struct DownloadItem
     std::optional<QString> errorMessage;
     TransferChoices choices; // stored only when some choice was made
     SiteRequest site;        // what a browser sent with the link, sent again with every request
+
+    // What the running transfer has now, never stored in the list (sent to other Pelumbra
+    // programs with the record). The TCP connections receiving for it (0 while it does not
+    // run), and the most the server accepted in this run when it turned further ones away.
+    int openConnections = 0;
+    std::optional<int> connectionCeiling;
 };
+
+// How a transfer connects: what it has open against what it asked for, and why fewer.
+struct ConnectionUse
+{
+    enum class Fewer { No,
+                       ServerLimit, // the server turned connections away, or has no ranges
+                       SmallFile }; // the file was planned in fewer spans than connections
+    // True while the transfer runs with connections open: `open` counts them. Otherwise
+    // `open` is the plan: its spans, at most its connection count (a span split for a free
+    // connection makes more spans than connections).
+    bool live = false;
+    qint64 open = 0;
+    qint64 asked = 0; // the record's connection count (the plan's when it has none)
+    Fewer fewer = Fewer::No;
+};
+ConnectionUse connectionUse(const DownloadItem &item);
 
 // Canonical upper-case UUID text (36 characters), as stored and as part folders are named.
 QString uuidText(const QUuid &id);

@@ -4,12 +4,18 @@
 #include "platform/language.h"
 #include "support/managertestbed.h"
 #include "support/printers.h"
+#include "support/programhome.h"
+#include "support/scriptedserver.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+
+#include <atomic>
+#include <csignal>
 
 namespace pelumbra::test {
 namespace {
@@ -237,6 +243,71 @@ TEST_F(ListCommand, RejectsExtraArguments)
     const CliResult result = runCli({QStringLiteral("--list"), QStringLiteral("extra")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains(QStringLiteral("extra"))) << result.err.toStdString();
+}
+
+// Another program's --list --json tells what the owner's run has open: a server that serves
+// two connections and turns every further one away leaves 2 of the 8 asked for. Once the
+// transfer stops it has none, and the list file never held the count.
+TEST(ListFollower, JsonShowsTheConnectionsTheOwnersRunHasOpen)
+{
+    const QString cli = QStringLiteral(PELUMBRA_CLI_PATH);
+    ScriptedServer server;
+    server.serve("/limited.bin", ServedFile{randomBytes(2'048'000)}); // eight spans of 256,000 bytes
+    std::atomic<int> asked{0};
+    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        const QByteArray range = request.header("Range").value_or(QByteArray());
+        if (range.isEmpty() || range == "bytes=0-0")
+            return std::nullopt; // the probe
+        if (++asked > 2) {
+            ScriptedReply refused;
+            refused.status = 503;
+            return refused;
+        }
+        // Slow enough that both still run while the test looks.
+        ScriptedReply reply = server.fileReply(request);
+        reply.dripBytes = 2048;
+        reply.dripDelayMs = 100;
+        return reply;
+    });
+
+    ProgramHome home;
+    QProcess owner;
+    home.start(owner, cli,
+               {QStringLiteral("-c"), QStringLiteral("8"), QStringLiteral("-d"), home.path(QStringLiteral("out")),
+                server.url("/limited.bin").toString()});
+    ASSERT_TRUE(server.waitForRequests(9, 60000)) << "the probe and a request for each span";
+
+    const auto listed = [&] {
+        const ProgramHome::Run run = home.run(cli, {QStringLiteral("--list"), QStringLiteral("--json")});
+        const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
+        return array.size() == 1 ? array.at(0).toObject() : QJsonObject();
+    };
+    // The refusals reach the run one by one: its count settles once all have.
+    QJsonObject running;
+    for (const QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        running = listed();
+        if (running[QStringLiteral("connectionCeiling")].toInt() == 2 && running[QStringLiteral("openConnections")].toInt() == 2)
+            break;
+    }
+    EXPECT_EQ(running[QStringLiteral("status")].toString(), QStringLiteral("downloading"));
+    EXPECT_EQ(running[QStringLiteral("openConnections")].toInt(), 2) << QJsonDocument(running).toJson().toStdString();
+    EXPECT_EQ(running[QStringLiteral("connectionCount")].toInt(), 8);
+    EXPECT_EQ(running[QStringLiteral("connectionCeiling")].toInt(), 2);
+    EXPECT_EQ(running[QStringLiteral("fewerConnections")].toString(), QStringLiteral("serverLimit"));
+
+    ::kill(pid_t(owner.processId()), SIGINT); // the owner pauses the transfer and ends
+    ASSERT_TRUE(owner.waitForFinished(60000));
+    EXPECT_EQ(owner.exitCode(), 130) << owner.readAllStandardError().toStdString();
+
+    const QJsonObject paused = listed();
+    EXPECT_EQ(paused[QStringLiteral("status")].toString(), QStringLiteral("paused"));
+    EXPECT_EQ(paused[QStringLiteral("openConnections")].toInt(-1), 0);
+    EXPECT_EQ(paused[QStringLiteral("connectionCount")].toInt(), 8);
+    EXPECT_TRUE(paused[QStringLiteral("connectionCeiling")].isNull());
+    EXPECT_TRUE(paused[QStringLiteral("fewerConnections")].isNull());
+    const QByteArray stored = CliHome::readFile(home.path(QStringLiteral("data/Pelumbra/downloads.json")));
+    EXPECT_TRUE(stored.contains("limited.bin")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("openConnections") || stored.contains("connectionCeiling")) << stored.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "cli/terminalformat.h"
+#include "platform/language.h"
+#include "platform/preferences.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,58 @@ TEST(ProgressLine, MoreSpansThanConnectionsAndAServerWithoutRanges)
     whole.rangeSupported = false;
     EXPECT_TRUE(progressLine(whole, 200).endsWith(QStringLiteral("no ranges: a stop restarts from zero")))
         << progressLine(whole, 200).toStdString();
+}
+
+// The run's report on a transfer of `spans` spans asked to use `asked` connections.
+DownloadItem connected(TransferStatus status, int spans, qint64 asked, int open, std::optional<int> ceiling = {})
+{
+    DownloadItem item = downloading(QStringLiteral("file.iso"));
+    item.status = status;
+    item.rangeSupported = true;
+    item.spans.clear();
+    for (int i = 0; i < spans; ++i)
+        item.spans << ByteSpan{i, i * 100, i * 100 + 99};
+    item.connectionCount = asked;
+    item.openConnections = open;
+    item.connectionCeiling = ceiling;
+    return item;
+}
+
+TEST(ProgressLine, TheConnectionsOpenNowAndWhyFewer)
+{
+    const auto D = TransferStatus::Downloading;
+    const struct Case
+    {
+        const char *name;
+        DownloadItem item;
+        const char *english;
+        const char *chinese;
+    } cases[] = {
+        {"all it asked for", connected(D, 8, 8, 8), "8 connections", "8 路并行"},
+        {"the server turned six away", connected(D, 8, 8, 2, 2), "2 of 8 connections (server limit)",
+         "2/8 路并行（服务器限制）"},
+        {"a file planned in three spans", connected(D, 3, 8, 3), "3 of 8 connections (small file)",
+         "3/8 路并行（文件较小）"},
+        {"a file planned in one span", connected(D, 1, 8, 1), "1 of 8 connections (small file)",
+         "1/8 路并行（文件较小）"},
+        {"one connection asked", connected(D, 1, 1, 1), "1 connection", "1 路连接"},
+        {"the spans done need none", connected(D, 8, 8, 5), "5 of 8 connections", "5/8 路并行"},
+        {"running, nothing counted yet: the plan", connected(D, 8, 8, 0), "8 connections", "8 路并行"},
+        {"paused: the plan, not the run's last count", connected(TransferStatus::Paused, 8, 8, 2, 2), "8 connections",
+         "8 路并行"},
+        {"failed: the plan", connected(TransferStatus::Failed, 3, 8, 0), "3 connections", "3 路并行"},
+    };
+    const QString key = QString::fromLatin1(kLanguageKey);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[language, expected] : {std::pair{"en", c.english}, {"zh-Hans", c.chinese}}) {
+            platform::Preferences::setText(key, QString::fromLatin1(language));
+            EXPECT_EQ(connectionText(c.item), QString::fromUtf8(expected)) << language;
+            const QString line = progressLine(c.item, 200);
+            EXPECT_TRUE(line.endsWith(QString::fromUtf8(expected))) << line.toStdString();
+        }
+    }
+    platform::Preferences::remove(key);
 }
 
 TEST(ProgressLine, DisplayWidthCountsWideCharactersTwice)

@@ -51,6 +51,68 @@ TEST(ConnectionLabel, ByServerAnswerSpansAndThreshold)
     }
 }
 
+// A record as its run reports it: `asked` connections planned over `spans` spans of a 10 MB
+// file, `open` of them open now and the server's ceiling, if any.
+DownloadItem connected(TransferStatus status, int spans, qint64 asked, int open, std::optional<int> ceiling = {})
+{
+    DownloadItem item = probed(true, spans, 10'000'000);
+    item.status = status;
+    item.connectionCount = asked;
+    item.openConnections = open;
+    item.connectionCeiling = ceiling;
+    return item;
+}
+
+TEST(ConnectionLabel, WhileRunningTheOpenConnectionsAndWhyFewer)
+{
+    const auto D = TransferStatus::Downloading;
+    const struct Case
+    {
+        const char *name;
+        DownloadItem item;
+        qsizetype inUse; // the segment bars' heading
+        const char *english;
+        const char *chinese;
+    } cases[] = {
+        {"all it asked for", connected(D, 8, 8, 8), 8, "8 connections", "8 路并行"},
+        {"the server turned six away", connected(D, 8, 8, 2, 2), 2, "Server limit · 2 of 8 connections",
+         "服务器限制 · 2/8 路并行"},
+        {"below the server's ceiling while a span waits", connected(D, 8, 8, 1, 2), 1,
+         "Server limit · 1 of 8 connections", "服务器限制 · 1/8 路并行"},
+        {"a file planned in three spans", connected(D, 3, 8, 3), 3, "Small file · 3 of 8 connections",
+         "文件较小 · 3/8 路并行"},
+        {"a file planned in one span", connected(D, 1, 8, 1), 1, "Small file · 1 of 8 connections",
+         "文件较小 · 1/8 路并行"},
+        {"one connection asked", connected(D, 1, 1, 1), 1, "Single connection", "单连接下载"},
+        {"a server without ranges",
+         [&] {
+             DownloadItem item = connected(D, 1, 8, 1);
+             item.rangeSupported = false;
+             return item;
+         }(),
+         1, "Server limit · single connection", "服务器限制 · 单连接"},
+        {"the spans done need none", connected(D, 8, 8, 3), 3, "3 of 8 connections", "3/8 路并行"},
+        {"split into more spans than connections", connected(D, 12, 8, 8), 8, "8 connections", "8 路并行"},
+        // Not counted yet, or sent by a program that does not count: the plan.
+        {"running, nothing counted", connected(D, 8, 8, 0), 8, "8 connections", "8 路并行"},
+        // A count left from the run is not what a stopped transfer has: the plan.
+        {"paused", connected(TransferStatus::Paused, 8, 8, 2, 2), 8, "8 connections", "8 路并行"},
+        {"queued", connected(TransferStatus::Queued, 3, 8, 0), 3, "3 connections", "3 路并行"},
+        {"failed", connected(TransferStatus::Failed, 8, 8, 2, 2), 8, "8 connections", "8 路并行"},
+        {"completed", connected(TransferStatus::Completed, 4, 8, 0), 4, "4 connections", "4 路并行"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(connectionsInUse(c.item), c.inUse);
+        {
+            test::LanguageScope english(QStringLiteral("en"));
+            EXPECT_EQ(connectionLabel(c.item, 1), QString::fromUtf8(c.english));
+        }
+        test::LanguageScope chinese(QStringLiteral("zh-Hans"));
+        EXPECT_EQ(connectionLabel(c.item, 1), QString::fromUtf8(c.chinese));
+    }
+}
+
 TEST(RowButtons, ByStatusWithTooltipsAndColours)
 {
     test::LanguageScope english(QStringLiteral("en"));

@@ -13,9 +13,31 @@ QString connectionCountText(qsizetype spans)
 
 qsizetype connectionsInUse(const DownloadItem &item)
 {
+    if (const ConnectionUse use = connectionUse(item); use.live)
+        return use.open;
     const qsizetype spans = item.spans.size();
     return item.connectionCount > 0 ? std::min<qsizetype>(spans, item.connectionCount) : spans;
 }
+
+namespace {
+
+// A running transfer's connections as they are, and why fewer than asked.
+QString liveConnectionText(const ConnectionUse &use)
+{
+    switch (use.fewer) {
+    case ConnectionUse::Fewer::ServerLimit:
+        return translate("RowTexts", "Server limit · %1 of %2 connections").arg(use.open).arg(use.asked);
+    case ConnectionUse::Fewer::SmallFile:
+        return translate("RowTexts", "Small file · %1 of %2 connections").arg(use.open).arg(use.asked);
+    case ConnectionUse::Fewer::No:
+        break;
+    }
+    if (use.open < use.asked) // the spans that are done need none
+        return translate("RowTexts", "%1 of %2 connections").arg(use.open).arg(use.asked);
+    return use.open == 1 ? translate("RowTexts", "Single connection") : connectionCountText(use.open);
+}
+
+} // namespace
 
 QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB)
 {
@@ -23,6 +45,8 @@ QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB)
         return translate("RowTexts", "Waiting for server check");
     if (!*item.rangeSupported)
         return translate("RowTexts", "Server limit · single connection");
+    if (const ConnectionUse use = connectionUse(item); use.live)
+        return liveConnectionText(use);
     if (item.spans.size() >= 2)
         return connectionCountText(connectionsInUse(item));
     const qint64 threshold = qint64(minimumSegmentSizeMB) * 1'000'000;

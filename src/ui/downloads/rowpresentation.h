@@ -7,8 +7,10 @@
 
 namespace pelumbra::ui {
 
-// The last part of a row's status line: how the transfer connects. The threshold is the
-// manager's current one, read each time the row is drawn.
+// The last part of a row's status line: how the transfer connects. While it runs, the
+// connections it has open and why fewer than asked ("Server limit · 2 of 8 connections");
+// otherwise its plan. The threshold is the manager's current one, read each time the row is
+// drawn.
 QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB);
 
 // "Verifying… 42%": the speed line while the finished file's checksum is checked.
@@ -16,8 +18,8 @@ QString checksumProgressText(double fraction);
 
 // "4 connections" / "4 路并行".
 QString connectionCountText(qsizetype spans);
-// The connections a transfer uses: its spans, at most its connection count (a span split for
-// a free connection makes more spans than connections).
+// The connections a transfer uses: while it runs, those open; otherwise its spans, at most its
+// connection count (a span split for a free connection makes more spans than connections).
 qsizetype connectionsInUse(const DownloadItem &item);
 
 // The palette colour (by name: "sky", "aqua", "amber", "red") and the tile symbol of a status.
