@@ -1377,6 +1377,10 @@
 <context>
     <name>RowTexts</name>
     <message>
+        <source>Downloaded from %1</source>
+        <translation>下载自 %1</translation>
+    </message>
+    <message>
         <source>Receiving</source>
         <translation>正在接收</translation>
     </message>

@@ -46,11 +46,15 @@ QString filePath(const DownloadItem &item)
 }
 
 // Links may carry a password: the list shows them without it.
+QString withoutPassword(const QString &link)
+{
+    const QUrl url(link);
+    return url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword | QUrl::FullyEncoded) : link;
+}
+
 QString shownLink(const DownloadItem &item)
 {
-    const QUrl url(item.sourceURL);
-    return url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword | QUrl::FullyEncoded)
-                                                      : item.sourceURL;
+    return withoutPassword(item.sourceURL);
 }
 
 QJsonObject jsonRecord(const DownloadItem &item)
@@ -61,6 +65,8 @@ QJsonObject jsonRecord(const DownloadItem &item)
         {QStringLiteral("status"), rawValue(item.status)},
         {QStringLiteral("label"), label(item.status)},
         {QStringLiteral("url"), shownLink(item)},
+        // Where the link led (after its redirects): the address the file comes from.
+        {QStringLiteral("resolvedUrl"), item.resolvedURL ? QJsonValue(withoutPassword(*item.resolvedURL)) : QJsonValue()},
         {QStringLiteral("fileName"), item.fileName},
         {QStringLiteral("path"), filePath(item)},
         {QStringLiteral("receivedBytes"), item.receivedBytes},

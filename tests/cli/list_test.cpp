@@ -140,6 +140,7 @@ TEST_F(ListCommand, JsonForScriptsWithoutPasswords)
     DownloadItem secret = record(TransferStatus::Paused, QStringLiteral("secret.iso"));
     secret.sourceURL = QStringLiteral("https://user:hunter2@127.0.0.1:9/secret.iso");
     secret.totalBytes = 5000;
+    secret.resolvedURL = QStringLiteral("https://user:hunter2@127.0.0.1:9/mirror/secret.iso");
     DownloadItem done = record(TransferStatus::Completed, QStringLiteral("done.pdf"));
     done.receivedBytes = 42;
     done.totalBytes = 42;
@@ -158,12 +159,14 @@ TEST_F(ListCommand, JsonForScriptsWithoutPasswords)
     EXPECT_EQ(first["shortId"].toString(), shortId(secret));
     EXPECT_EQ(first["status"].toString(), QStringLiteral("paused"));
     EXPECT_EQ(first["url"].toString(), QStringLiteral("https://user@127.0.0.1:9/secret.iso"));
+    EXPECT_EQ(first["resolvedUrl"].toString(), QStringLiteral("https://user@127.0.0.1:9/mirror/secret.iso"));
     EXPECT_EQ(first["totalBytes"].toInteger(), 5000);
     EXPECT_EQ(first["receivedBytes"].toInteger(), 0);
     EXPECT_TRUE(first["error"].isNull());
     const QJsonObject second = array.at(1).toObject();
     EXPECT_EQ(second["status"].toString(), QStringLiteral("completed"));
     EXPECT_EQ(second["path"].toString(), QStringLiteral("/tmp/done.pdf"));
+    EXPECT_TRUE(second["resolvedUrl"].isNull());
 }
 
 TEST_F(ListCommand, RemoveTakesUniqueIdPrefixesAndKeepsFinishedFiles)

@@ -278,5 +278,16 @@ TEST(RowMenu, CommandsForEachStatus)
     EXPECT_EQ(rowMenu(TransferStatus::Paused).last().title, QStringLiteral("取消并删除数据…"));
 }
 
+TEST(RowPresentation, LinkTooltipNamesTheAddressTheLinkLedTo)
+{
+    test::LanguageScope english(QStringLiteral("en"));
+    DownloadItem item;
+    item.sourceURL = QStringLiteral("https://example.org/get/file.iso");
+    EXPECT_EQ(linkTooltip(item), item.sourceURL);
+    item.resolvedURL = QStringLiteral("https://mirror.example.net/pub/file.iso");
+    EXPECT_EQ(linkTooltip(item),
+              QStringLiteral("https://example.org/get/file.iso\nDownloaded from https://mirror.example.net/pub/file.iso"));
+}
+
 } // namespace
 } // namespace pelumbra::ui

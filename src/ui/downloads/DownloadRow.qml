@@ -31,6 +31,7 @@ Rectangle {
     required property var buttons
     required property bool selected
     required property string link
+    required property string linkTooltip
     required property var menu
     required property string accessibleDescription
     // The list's current row while the list has keyboard focus.
@@ -156,7 +157,8 @@ Rectangle {
                     font: Theme.itemTitle
                     color: Theme.primaryText
                 }
-                // The link, cut in the middle, whole in its tooltip; the context menu copies it.
+                // The link, cut in the middle, whole in its tooltip (with the address it led to);
+                // the context menu copies it.
                 Text {
                     id: linkText
                     objectName: "linkText"
@@ -167,8 +169,8 @@ Rectangle {
                     font: Theme.micro
                     color: Theme.tertiaryText
                     HoverHandler { id: linkHover }
-                    ToolTip.visible: linkHover.hovered && linkText.truncated
-                    ToolTip.text: root.link
+                    ToolTip.visible: linkHover.hovered && (linkText.truncated || root.linkTooltip !== root.link)
+                    ToolTip.text: root.linkTooltip
                     ToolTip.delay: 500
                 }
                 RowLayout {

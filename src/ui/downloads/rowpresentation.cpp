@@ -147,4 +147,11 @@ QString checksumProgressText(double fraction)
     return translate("RowTexts", "Verifying… %1%").arg(int(std::clamp(fraction, 0.0, 1.0) * 100));
 }
 
+QString linkTooltip(const DownloadItem &item)
+{
+    if (!item.resolvedURL || *item.resolvedURL == item.sourceURL)
+        return item.sourceURL;
+    return item.sourceURL + QLatin1Char('\n') + translate("RowTexts", "Downloaded from %1").arg(*item.resolvedURL);
+}
+
 } // namespace pelumbra::ui

@@ -15,6 +15,8 @@ QString connectionLabel(const DownloadItem &item, int minimumSegmentSizeMB);
 
 // "Verifying… 42%": the speed line while the finished file's checksum is checked.
 QString checksumProgressText(double fraction);
+// The link, and where it led when the file comes from another address.
+QString linkTooltip(const DownloadItem &item);
 
 // "4 connections" / "4 路并行".
 QString connectionCountText(qsizetype spans);

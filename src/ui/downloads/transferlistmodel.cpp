@@ -70,6 +70,7 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
         {RangeWarningShownRole, "rangeWarningShown"},
         {ButtonsRole, "buttons"},
         {LinkRole, "link"},
+        {LinkTooltipRole, "linkTooltip"},
         {MenuRole, "menu"},
         {AccessibleDescriptionRole, "accessibleDescription"},
     };
@@ -148,6 +149,8 @@ QVariant TransferListModel::value(const DownloadItem &item, int role) const
     }
     case LinkRole:
         return item.sourceURL;
+    case LinkTooltipRole:
+        return linkTooltip(item);
     case MenuRole: {
         QVariantList entries;
         for (const RowMenuEntry &entry : rowMenu(item.status)) {

@@ -49,6 +49,7 @@ public:
         RangeWarningShownRole,
         ButtonsRole,
         LinkRole,
+        LinkTooltipRole,
         MenuRole,
         AccessibleDescriptionRole,
     };
