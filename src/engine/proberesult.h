@@ -3,6 +3,7 @@
 #include "engine/contentencoding.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -26,6 +27,8 @@ struct ProbeResult
     // body goes on into the worker given to RangeProbe::keepWholeBody: those bytes are not
     // asked for again.
     bool bodyKept = false;
+    // The address the answer came from, after every redirect.
+    QUrl finalUrl;
 
     friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
 };

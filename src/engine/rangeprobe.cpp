@@ -70,6 +70,7 @@ public:
     }
 
     bool onData(const char *data, qint64 size) override { return m_taken && m_taker->onData(data, size); }
+    bool onTick() override { return !m_taken || m_taker->onTick(); }
 
     void onComplete(const std::optional<platform::HttpError> &error) override
     {
@@ -188,6 +189,7 @@ ProbeOutcome RangeProbe::judge(const platform::HttpResponse &response)
     result.etag = etag;
     result.lastModified = header(QStringLiteral("Last-Modified"), response);
     result.suggestedName = suggestedFileName(response);
+    result.finalUrl = response.finalUrl;
 
     // An empty file cannot satisfy "bytes=0-0": the server says so with 416 and a total of 0.
     if (status == 416 && totalFromContentRange(contentRange) == 0) {

@@ -42,6 +42,8 @@ public:
     std::shared_ptr<const platform::ReceiveLimit> receiveLimit;
     platform::HttpHeaders extraHeaders;
     bool decodeContent = false;
+    QByteArray heldBefore;
+    std::function<void()> onResumeMatched;
 
     void run(std::function<void(std::optional<TransferFailure>)> completion);
     void cancel();
@@ -51,6 +53,16 @@ public:
     {
         std::lock_guard lock(m_positionMutex);
         return m_nextByte;
+    }
+    qint64 millisecondsSilent() const
+    {
+        const qint64 last = m_lastHeardMs.load(std::memory_order_relaxed);
+        return last < 0 ? 0 : std::max<qint64>(0, steadyMs() - last);
+    }
+    static qint64 steadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
     std::optional<qint64> millisecondsToAnswer() const
     {
@@ -63,6 +75,7 @@ public:
     bool onResponse(const platform::HttpResponse &response) override;
     bool onData(const char *data, qint64 size) override;
     void onComplete(const std::optional<platform::HttpError> &error) override;
+    bool onTick() override;
 
     ~SegmentWorkerState() override { closeFile(); }
 
@@ -111,6 +124,8 @@ private:
     // From the request's start to its answer: what a new connection costs on this server.
     std::chrono::steady_clock::time_point m_requestStarted;
     std::atomic<qint64> m_answeredAfterMs{-1};
+    // When the connection last sent something (steadyMs), -1 before the request starts.
+    std::atomic<qint64> m_lastHeardMs{-1};
     // A failure the worker decided on itself; it wins over the cancellation that follows it.
     std::optional<TransferFailure> m_terminalError;
     // The tail of the part file before a resume point. The request starts that many bytes
@@ -168,6 +183,7 @@ bool SegmentWorkerState::take(const platform::HttpResponse &response)
             return false;
         m_taken = true;
     }
+    m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed);
     if (const std::optional<TransferFailure> failure = openPart()) {
         finish(*failure);
         return false;
@@ -235,10 +251,15 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     request.headers = {{"Accept-Encoding", "identity"}};
     request.headers += extraHeaders;
     request.decodeContent = decodeContent && !useRange;
-    if (useRange && m_partSize > 0) {
+    if (useRange) {
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
-        if (std::optional<QByteArray> tail = readTail(partPath, m_partSize, std::min(m_partSize, kResumeOverlapBytes)))
-            m_overlap = *tail;
+        // A short part borrows the end of the span before it.
+        if (m_partSize > 0) {
+            if (std::optional<QByteArray> tail = readTail(partPath, m_partSize, std::min(m_partSize, kResumeOverlapBytes)))
+                m_overlap = *tail;
+        }
+        if (m_overlap.size() == m_partSize && m_overlap.size() < kResumeOverlapBytes && !heldBefore.isEmpty())
+            m_overlap.prepend(heldBefore.right(kResumeOverlapBytes - m_overlap.size()));
     }
     if (useRange) {
         if (!lastByte()) {
@@ -254,6 +275,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     }
 
     m_requestStarted = std::chrono::steady_clock::now();
+    m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed);
     const platform::RequestHandle handle = client->start(request, shared_from_this());
     bool cancelled = false;
     {
@@ -335,6 +357,7 @@ bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
 
 bool SegmentWorkerState::onData(const char *data, qint64 size)
 {
+    m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed);
     if (m_overlapSeen < m_overlap.size()) {
         const qint64 compared = std::min(size, m_overlap.size() - m_overlapSeen);
         if (std::memcmp(data, m_overlap.constData() + m_overlapSeen, size_t(compared)) != 0) {
@@ -346,6 +369,8 @@ bool SegmentWorkerState::onData(const char *data, qint64 size)
         m_overlapSeen += compared;
         data += compared;
         size -= compared;
+        if (m_overlapSeen == m_overlap.size() && onResumeMatched)
+            std::exchange(onResumeMatched, nullptr)();
         if (size == 0)
             return true;
     }
@@ -363,6 +388,15 @@ bool SegmentWorkerState::onData(const char *data, qint64 size)
         return false;
     }
     return true;
+}
+
+bool SegmentWorkerState::onTick()
+{
+    // A connection that goes quiet still gets its last bytes onto the disk: a kill then loses
+    // at most what arrived in the last moments. The block is the network thread's alone.
+    if (m_block.isEmpty() || std::chrono::steady_clock::now() - m_blockStarted < kLongestHold)
+        return true;
+    return flush();
 }
 
 bool SegmentWorkerState::append(const char *data, qint64 size)
@@ -503,6 +537,16 @@ void SegmentWorker::setDecodeContent(bool decode)
     m_state->decodeContent = decode;
 }
 
+void SegmentWorker::setHeldBefore(const QByteArray &bytes)
+{
+    m_state->heldBefore = bytes;
+}
+
+void SegmentWorker::setOnResumeMatched(std::function<void()> matched)
+{
+    m_state->onResumeMatched = std::move(matched);
+}
+
 void SegmentWorker::endAt(qint64 lastByte)
 {
     m_state->endAt(lastByte);
@@ -521,6 +565,11 @@ qint64 SegmentWorker::nextByte() const
 std::optional<qint64> SegmentWorker::millisecondsToAnswer() const
 {
     return m_state->millisecondsToAnswer();
+}
+
+qint64 SegmentWorker::millisecondsSilent() const
+{
+    return m_state->millisecondsSilent();
 }
 
 void SegmentWorker::run(std::function<void(std::optional<TransferFailure>)> completion)

@@ -58,6 +58,13 @@ public:
     void setExtraHeaders(const platform::HttpHeaders &headers);
     // Decode a body the server compresses (single-connection transfers without ranges only).
     void setDecodeContent(bool decode);
+    // The bytes of the file just before the span, as held on disk (the end of the span before
+    // it); before run. A resume whose own part holds less than kResumeOverlapBytes starts its
+    // request that much earlier and compares them too, so a span with an empty part is checked.
+    void setHeldBefore(const QByteArray &bytes);
+    // Called once, on the network thread, when the server's bytes matched every held byte the
+    // request asked for again: the file on the server is still the one on disk. Before run.
+    void setOnResumeMatched(std::function<void()> matched);
 
     // Calls `completion` exactly once: no failure when the span is complete on disk. It runs on
     // the network thread, or on the calling thread when the run ends without a request (a
@@ -89,6 +96,9 @@ public:
     // Thread-safe: how long this worker's own request waited for its answer (connection,
     // TLS and the server's first reply); absent until answered, and for a taken answer.
     std::optional<qint64> millisecondsToAnswer() const;
+    // Thread-safe, once the run has begun: how long the connection has sent nothing, counted
+    // from its last byte or, before the first, from the start of its request.
+    qint64 millisecondsSilent() const;
 
     // A resume asks again for this many bytes before the end of the part file (at most what it
     // holds) and compares them: large enough to catch a rebuilt file, small enough to cost

@@ -13,6 +13,7 @@
 #include "manager/transfersettings.h"
 #include "manager/transferstore.h"
 #include "model/transfererror.h"
+#include "platform/httptypes.h"
 #include "platform/language.h"
 
 #include <QDir>
@@ -22,6 +23,19 @@
 namespace pelumbra {
 
 namespace {
+// Where the spans go: the address the probe's answer came from, with the link's login when the
+// redirect stayed on the same server (libcurl sends it there too).
+QUrl resolvedAddress(const QUrl &link, const QUrl &final)
+{
+    if (!final.isValid() || final.isEmpty() || final == link)
+        return link;
+    QUrl address = final;
+    if (address.userInfo().isEmpty() && !link.userInfo().isEmpty() && address.host() == link.host()
+        && address.scheme() == link.scheme() && address.port() == link.port())
+        address.setUserInfo(link.userInfo());
+    return address;
+}
+
 bool isDownloadable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -43,6 +57,7 @@ void TransferRun::start()
     }
     m_url = QUrl(record->sourceURL, QUrl::StrictMode);
     m_siteHeaders = siteHeaders(record->site);
+    m_spanUrl = m_url;
     if (!isDownloadable(m_url)) {
         // Such a record would otherwise hold a place in the queue for ever.
         fail(TransferError::unsupportedURL().errorDescription());
@@ -69,6 +84,11 @@ void TransferRun::probeEnded(const ProbeResult &result)
         ? std::optional(result.coding)
         : std::nullopt;
     m_decodeContent = result.contentEncoded && !m_keptEncoded;
+    m_spanUrl = resolvedAddress(m_url, result.finalUrl);
+    if (m_spanUrl != m_url)
+        record.resolvedURL = m_spanUrl.toString(QUrl::FullyEncoded);
+    else
+        record.resolvedURL.reset();
 
     const ServerFacts server{result.totalBytes, result.supportsRanges, result.etag, result.lastModified};
     if (result.bodyKept) {
@@ -243,6 +263,25 @@ void TransferRun::restartFromZero()
                   "beginning.")
             .arg(record->fileName)));
     startProbe(m_url);
+}
+
+bool TransferRun::goBackThroughLink()
+{
+    if (m_wentBackThroughLink || m_spanUrl == m_url || !m_firstFailure)
+        return false;
+    const std::optional<TransferError> error = m_firstFailure->transferError();
+    const int status = error && error->kind() == TransferError::Kind::RejectedStatus ? error->status() : 0;
+    const bool gone = status == 401 || status == 403 || status == 404 || status == 410
+        || m_firstFailure->platformCode() == platform::kCurlCouldNotConnect;
+    if (!gone)
+        return false;
+    qCInfo(lcManager) << "run" << m_id << "the resolved address stopped working; probing the link again";
+    m_wentBackThroughLink = true;
+    m_firstFailure.reset();
+    m_spans.clear();
+    m_samples.clear();
+    startProbe(m_url);
+    return true;
 }
 
 void TransferRun::endWithoutChanges()

@@ -19,6 +19,9 @@ struct RetryPolicy
     int longestDelayMs = 30'000;
     // A server's Retry-After is honoured up to this long.
     int longestRetryAfterMs = 300'000;
+    // A connection that has sent nothing for this long, while another connection of its
+    // transfer is free, hands its span over: the span goes on from its bytes on disk at once.
+    int stallHandOverMs = 5000;
 
     // The wait before attempt `failures` + 1, after `failures` failures in a row (1 or more).
     qint64 delayMs(int failures, std::optional<int> retryAfterSeconds) const

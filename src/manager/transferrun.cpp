@@ -6,6 +6,7 @@
 
 #include "engine/checksum.h"
 #include "engine/rangeprobe.h"
+#include "engine/resumecheck.h"
 #include "engine/segmentworker.h"
 #include "manager/finishjournal.h"
 #include "manager/partjoiner.h"
@@ -74,6 +75,8 @@ TransferRun::~TransferRun()
         m_probe->cancel();
     if (m_keptBody)
         m_keptBody->cancel();
+    if (m_resumeCheck)
+        m_resumeCheck->cancel();
 }
 
 void TransferRun::cancel()
@@ -94,6 +97,8 @@ void TransferRun::cancel()
         m_checksum->cancel();
     if (m_keptBody)
         m_keptBody->cancel();
+    if (m_resumeCheck)
+        m_resumeCheck->cancel();
     // Spans that only waited for their next attempt: nothing else would end the phase. A probe
     // that waited likewise ends the run.
     if (m_state == State::Downloading && m_runningWorkers == 0)
@@ -166,6 +171,14 @@ void TransferRun::startWorkers()
         return;
     }
     m_allowedConnections = int(std::clamp<qint64>(m_planned.connectionCount, 1, 1024));
+    // Bytes of an earlier run beside spans still to fetch: the server must prove it still has
+    // the same file before anything new is written next to them.
+    const bool anyHeld = std::any_of(m_spans.cbegin(), m_spans.cend(), [](const SpanCount &c) { return c.onDisk > 0; });
+    const bool anyMissing = std::any_of(m_spans.cbegin(), m_spans.cend(),
+                                        [](const SpanCount &c) { return c.length < 0 || c.onDisk < c.length; });
+    m_resumeUnchecked = m_planned.rangeSupported.value_or(false) && !m_keptBody && anyHeld && anyMissing;
+    m_checkingSpan = -1;
+    m_resumeCheckFailures = 0;
     m_progressTimer.start();
     fillConnections();
 }
@@ -197,11 +210,18 @@ void TransferRun::launch(qint64 index)
         auto onProgress = [counter = count.written](qint64 bytes) {
             counter->fetch_add(bytes, std::memory_order_relaxed);
         };
-        count.worker = std::make_shared<SegmentWorker>(m_host.http(), m_url, *span, m_planned.totalBytes,
+        count.worker = std::make_shared<SegmentWorker>(m_host.http(), m_spanUrl, *span, m_planned.totalBytes,
                                                        m_host.parts().partPath(m_planned, index), useRange,
                                                        m_planned.etag, m_planned.lastModified, std::move(onProgress));
         count.worker->setDecodeContent(m_decodeContent);
         count.worker->setExtraHeaders(m_siteHeaders);
+        if (useRange && count.onDisk < SegmentWorker::kResumeOverlapBytes)
+            count.worker->setHeldBefore(heldBefore(*span));
+        if (index == m_checkingSpan) {
+            count.worker->setOnResumeMatched([mailbox = m_mailbox] {
+                mailbox->post([](TransferRun *run) { run->resumeMatched(); });
+            });
+        }
         count.limit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
         count.worker->setReceiveLimit(count.limit);
     }
@@ -212,9 +232,162 @@ void TransferRun::launch(qint64 index)
     });
 }
 
+QByteArray TransferRun::heldBefore(const ByteSpan &span) const
+{
+    for (const ByteSpan &before : std::as_const(m_planned.spans)) {
+        if (!before.end || *before.end + 1 != span.start)
+            continue;
+        const qint64 length = *before.end - before.start + 1;
+        if (m_host.parts().spanBytesOnDisk(m_planned, before) != length)
+            return {};
+        QFile part(m_host.parts().partPath(m_planned, before.index));
+        const qint64 count = std::min(length, SegmentWorker::kResumeOverlapBytes);
+        if (!part.open(QIODevice::ReadOnly) || !part.seek(length - count))
+            return {};
+        const QByteArray tail = part.read(count);
+        return tail.size() == count ? tail : QByteArray();
+    }
+    return {};
+}
+
+bool TransferRun::holdForResumeCheck()
+{
+    if (!m_resumeUnchecked)
+        return false;
+    if (m_resumeCheck)
+        return true;
+    if (m_checkingSpan >= 0) {
+        const SpanCount &count = m_spans[m_checkingSpan];
+        if (count.worker)
+            return true;
+        if (count.ended) {
+            m_checkingSpan = -1; // it ended without comparing (a permanent failure): nothing is held back
+            m_resumeUnchecked = false;
+            return false;
+        }
+        if (count.retryAt > realMs()) {
+            m_retryTimer.start(int(std::clamp<qint64>(count.retryAt - realMs(), 0, std::numeric_limits<int>::max())));
+            return true;
+        }
+        launch(m_checkingSpan);
+        return true;
+    }
+    // The first unfinished span that compares held bytes: its own, or those of the span before it.
+    for (const ByteSpan &span : std::as_const(m_planned.spans)) {
+        const SpanCount &count = m_spans[span.index];
+        if (count.ended || (count.length >= 0 && count.onDisk >= count.length))
+            continue;
+        if (count.onDisk > 0 || !heldBefore(span).isEmpty()) {
+            m_checkingSpan = span.index;
+            launch(span.index);
+            return true;
+        }
+    }
+    // Every unfinished span is empty and comes before every finished one: a request of its own
+    // compares the end of the first span that holds bytes.
+    for (const ByteSpan &span : std::as_const(m_planned.spans)) {
+        const qint64 onDisk = m_spans[span.index].onDisk;
+        if (onDisk <= 0)
+            continue;
+        const qint64 count = std::min(onDisk, SegmentWorker::kResumeOverlapBytes);
+        QFile part(m_host.parts().partPath(m_planned, span.index));
+        QByteArray held;
+        if (part.open(QIODevice::ReadOnly) && part.seek(onDisk - count))
+            held = part.read(count);
+        if (held.size() != count)
+            continue;
+        const std::optional<QString> validator = m_planned.etag ? m_planned.etag : m_planned.lastModified;
+        m_resumeCheck = std::make_shared<ResumeCheck>(m_host.http(), m_spanUrl, span.start + onDisk - count, held,
+                                                      validator, m_siteHeaders);
+        m_resumeCheck->run([mailbox = m_mailbox](ResumeCheck::Outcome outcome) {
+            mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->resumeCheckEnded(outcome); });
+        });
+        return true;
+    }
+    m_resumeUnchecked = false; // nothing readable to compare
+    return false;
+}
+
+void TransferRun::resumeMatched()
+{
+    if (!m_resumeUnchecked)
+        return;
+    qCDebug(lcManager) << "run" << m_id << "the server still has the bytes on disk: every span may go on";
+    m_resumeUnchecked = false;
+    m_checkingSpan = -1;
+    fillConnections();
+}
+
+void TransferRun::resumeCheckEnded(const ResumeCheck::Outcome &outcome)
+{
+    m_resumeCheck.reset();
+    if (m_cancelled || m_state != State::Downloading) {
+        endDownloadPhaseIfIdle();
+        return;
+    }
+    if (const auto *verdict = std::get_if<ResumeCheck::Verdict>(&outcome)) {
+        if (*verdict == ResumeCheck::Verdict::Matched) {
+            resumeMatched();
+            return;
+        }
+        m_firstFailure = TransferFailure(TransferError::resumedDataChanged());
+    } else {
+        const TransferFailure &failure = std::get<TransferFailure>(outcome);
+        if (failure.isTransient() && ++m_resumeCheckFailures <= m_host.retryPolicy().retries) {
+            const qint64 delay = m_host.retryPolicy().delayMs(m_resumeCheckFailures, failure.retryAfterSeconds());
+            m_retryTimer.start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
+            return;
+        }
+        m_firstFailure = failure;
+    }
+    endDownloadPhaseIfIdle();
+}
+
+int TransferRun::busyConnections() const
+{
+    int busy = m_runningWorkers;
+    for (const SpanCount &count : m_spans) {
+        // Spans held back by a resume's check wait for it, not for a connection.
+        if (count.handingOver || (!count.ended && !count.worker && !m_resumeUnchecked))
+            ++busy;
+    }
+    return busy;
+}
+
+bool TransferRun::handOverStalledSpan()
+{
+    if (!m_planned.rangeSupported.value_or(false) || m_decodeContent || m_cancelled || m_firstFailure
+        || m_state != State::Downloading)
+        return false;
+    // A new connection may take a while to answer on a slow server: it is not taken for stalled.
+    qint64 stallMs = std::max<qint64>(m_host.retryPolicy().stallHandOverMs, qint64(3000 * setUpSeconds()));
+    // Nor is a connection held to a low speed limit, whose reads come seconds apart.
+    if (m_connectionLimit > 0)
+        stallMs = std::max<qint64>(stallMs, 2 * 16 * 1024 * 1000 / m_connectionLimit);
+    SpanCount *stalled = nullptr;
+    qint64 longest = stallMs - 1;
+    qint64 stalledIndex = -1;
+    for (const ByteSpan &span : std::as_const(m_planned.spans)) {
+        SpanCount &count = m_spans[span.index];
+        if (!count.worker || count.handingOver || !span.end)
+            continue;
+        if (const qint64 silent = count.worker->millisecondsSilent(); silent > longest) {
+            longest = silent;
+            stalled = &count;
+            stalledIndex = span.index;
+        }
+    }
+    if (!stalled)
+        return false;
+    qCDebug(lcManager) << "run" << m_id << "span" << stalledIndex << "silent for" << longest << "ms: handed over";
+    stalled->handingOver = true;
+    stalled->worker->cancel(); // what it received is written before it ends
+    return true;
+}
+
 void TransferRun::fillConnections()
 {
-    if (m_cancelled || m_firstFailure || m_state != State::Downloading)
+    if (m_cancelled || m_firstFailure || m_state != State::Downloading || holdForResumeCheck())
         return;
     int busy = m_runningWorkers;
     const qint64 time = realMs();
@@ -232,6 +405,10 @@ void TransferRun::fillConnections()
             ++busy;
         }
     }
+    // A silent connection's span goes to the free connection before any span is split.
+    busy = busyConnections();
+    while (busy < m_allowedConnections && handOverStalledSpan())
+        ++busy;
     while (busy < m_allowedConnections && splitForFreeConnection())
         ++busy;
     if (nextDue)
@@ -453,6 +630,9 @@ void TransferRun::sampleProgress()
             count.sampledBytes = bytes;
     }
     m_samples.emplace_back(time, received);
+    // A connection that went silent while another is free hands its span over.
+    while (busyConnections() < m_allowedConnections && handOverStalledSpan()) {
+    }
     // The oldest sample kept is the last one at most a window old: after a stall as long as
     // the window every sample kept holds the same count, and the speed is 0.
     while (m_samples.size() > 1 && time - m_samples.front().first > kSpeedWindowMilliseconds)
@@ -498,7 +678,19 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
     m_host.connectionsChanged();
 
     const RetryPolicy &policy = m_host.retryPolicy();
-    if (!failure || m_cancelled || m_firstFailure || failure->isCancellation()) {
+    const bool handedOver = std::exchange(count.handingOver, false) && failure && failure->isCancellation();
+    if (handedOver && !m_cancelled && !m_firstFailure) {
+        // Silent, not failed: the span goes on at once; a server that sends nothing on any
+        // connection still ends the transfer after the usual number of attempts.
+        count.failures = gained > 0 ? 1 : count.failures + 1;
+        count.retryAt = 0;
+        if (count.failures > policy.retries) {
+            m_firstFailure = TransferFailure::fromHttpError(platform::HttpError{
+                platform::HttpError::Kind::Failed,
+                QStringLiteral("no data for %1 s").arg(policy.stallHandOverMs / 1000), platform::kCurlTimedOut});
+            count.ended = true;
+        }
+    } else if (!failure || m_cancelled || m_firstFailure || failure->isCancellation()) {
         count.ended = true;
     } else if (!failure->isTransient()) {
         // A failing span does not stop the others: the first failure is reported once all ended.
@@ -548,6 +740,8 @@ void TransferRun::endDownloadPhaseIfIdle()
             return;
         }
     }
+    if (m_firstFailure && !m_cancelled && goBackThroughLink())
+        return;
     if (m_firstFailure && !m_cancelled)
         fail(m_firstFailure->message());
     else

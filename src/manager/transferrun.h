@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/proberesult.h"
+#include "engine/resumecheck.h"
 #include "engine/transferfailure.h"
 #include "manager/partjoiner.h"
 #include "manager/runmailbox.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace pelumbra {
@@ -123,6 +125,20 @@ private:
     void fillConnections();
     // Splits the span that would finish last for a free connection; false when none is worth it.
     bool splitForFreeConnection();
+    // A resume writes nothing new until the server's bytes matched bytes already held: the
+    // first unfinished span that can compare goes alone, the others follow once it matched.
+    // Returns true while that check holds the other spans back.
+    bool holdForResumeCheck();
+    void resumeMatched();
+    void resumeCheckEnded(const ResumeCheck::Outcome &outcome);
+    // The end of the span before `span` when that span is complete on disk (up to what a resume
+    // compares), else nothing.
+    QByteArray heldBefore(const ByteSpan &span) const;
+    // Connections running, waiting for their next attempt or handing their span over.
+    int busyConnections() const;
+    // Stops the connection that has been silent longest, past the stall time, so that its span
+    // goes on at once over a free connection; false when none has stalled.
+    bool handOverStalledSpan();
     void spanEnded(qint64 index, const std::optional<TransferFailure> &failure);
     // Ends the download phase once no attempt runs and none is due.
     void endDownloadPhaseIfIdle();
@@ -152,6 +168,10 @@ private:
     void discardParts();
     // Once per run, after discardParts: the file is probed and downloaded again, and the user told.
     void restartFromZero();
+    // The address the link led to is gone (401, 403, 404, 410, or no connection at all): the
+    // link is probed again, once a run, and the download goes on where it leads now if the
+    // file is still the same.
+    bool goBackThroughLink();
     void endWithoutChanges();
     void end(bool changedRecord);
     bool isCurrentRun() const;
@@ -163,6 +183,17 @@ private:
     std::shared_ptr<Mailbox<TransferRun>> m_mailbox;
 
     QUrl m_url;
+    // Where the probe's answer came from, after the link's redirects: spans, splits and
+    // retries go there, so every span comes from the same copy of the file.
+    QUrl m_spanUrl;
+    // The resolved address stopped working once in this run and the link was probed again.
+    bool m_wentBackThroughLink = false;
+    // This run resumes bytes on disk and no request has matched them yet; the span whose
+    // request compares them, or the separate check where no span can.
+    bool m_resumeUnchecked = false;
+    qint64 m_checkingSpan = -1;
+    std::shared_ptr<ResumeCheck> m_resumeCheck;
+    int m_resumeCheckFailures = 0;
     platform::HttpHeaders m_siteHeaders; // sent with the probe and every span
     DownloadItem m_planned;              // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
@@ -203,9 +234,10 @@ private:
         qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
         bool ended = false; // complete, or given up
         qint64 sampledBytes = -1;
-        double rate = 0;         // bytes per second of the last attempt, smoothed; 0 while unknown
-        bool setUpNoted = false; // the attempt's wait for its answer is in m_setUpMs
-        qint64 length = -1;      // the span's length, when it has an end: nothing counts past it
+        double rate = 0;          // bytes per second of the last attempt, smoothed; 0 while unknown
+        bool setUpNoted = false;  // the attempt's wait for its answer is in m_setUpMs
+        bool handingOver = false; // the attempt was stopped as stalled: the span goes on at once
+        qint64 length = -1;       // the span's length, when it has an end: nothing counts past it
 
         static SpanCount starting(qint64 onDisk)
         {

@@ -47,6 +47,9 @@ struct DownloadItem
 {
     QUuid id;
     QString sourceURL;
+    // Where the link led when it was last probed (after its redirects): the address the spans
+    // are fetched from. Absent when the link led nowhere else.
+    std::optional<QString> resolvedURL;
     QString fileName;
     QString destinationFolder; // a file-system path, not a URL
     TransferStatus status = TransferStatus::Queued;

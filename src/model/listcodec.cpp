@@ -53,6 +53,9 @@ QJsonObject recordObject(const DownloadItem &item)
         object.insert(QStringLiteral("lastModified"), *item.lastModified);
     if (item.errorMessage)
         object.insert(QStringLiteral("errorMessage"), *item.errorMessage);
+    // A newer key, like "choices".
+    if (item.resolvedURL)
+        object.insert(QStringLiteral("resolvedURL"), *item.resolvedURL);
     // A newer key: readers that do not know it ignore it, and a record without it has no choices.
     if (!item.choices.isEmpty())
         object.insert(QStringLiteral("choices"), encodeChoices(item.choices));
@@ -201,6 +204,7 @@ std::optional<DownloadItem> readRecord(const QJsonValue &value)
     const QJsonArray spans = reader.array("spans");
     item.connectionCount = reader.integer("connectionCount");
     item.errorMessage = reader.optionalString("errorMessage");
+    item.resolvedURL = reader.optionalString("resolvedURL");
     const std::optional<QJsonObject> choices = reader.optionalObject("choices");
     // Optional keys: lists written before they existed read as they were.
     item.site.referrer = reader.optionalString("referrer").value_or(QString());

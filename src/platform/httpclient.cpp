@@ -2,6 +2,7 @@
 
 #include "platform/httptransfer.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -110,12 +111,32 @@ private:
                 transfer->completeWith(code);
             }
 
+            tickIfDue();
+
             long timeout = -1;
             curl_multi_timeout(m_multi, &timeout);
-            if (timeout < 0 || timeout > 1000)
-                timeout = 1000;
+            const long longestWait = m_active.empty() ? 1000 : HttpHandler::kTickMilliseconds;
+            if (timeout < 0 || timeout > longestWait)
+                timeout = longestWait;
             curl_multi_poll(m_multi, nullptr, 0, int(timeout), nullptr);
         }
+    }
+
+    // Every running request's handler hears the clock about every kTickMilliseconds, also
+    // while its connection is silent; one that declines ends with a cancellation.
+    void tickIfDue()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastTick < std::chrono::milliseconds(HttpHandler::kTickMilliseconds))
+            return;
+        m_lastTick = now;
+        std::vector<std::shared_ptr<HttpTransfer>> declined;
+        for (const auto &[easy, transfer] : m_active) {
+            if (!transfer->tick())
+                declined.push_back(transfer);
+        }
+        for (const std::shared_ptr<HttpTransfer> &transfer : declined)
+            stop(transfer);
     }
 
     void cancelEverything(std::vector<Command> &commands)
@@ -164,6 +185,7 @@ private:
     std::vector<Command> m_commands;                                    // guarded by m_mutex
     bool m_stopping = false;                                            // guarded by m_mutex
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> m_active; // network thread only
+    std::chrono::steady_clock::time_point m_lastTick;                   // network thread only
 };
 
 void RequestHandle::cancel() const

@@ -194,6 +194,16 @@ void HttpTransfer::completeWith(CURLcode code)
         complete(failure(code));
 }
 
+bool HttpTransfer::tick()
+{
+    if (m_completed || !m_responseDelivered || !m_handler || m_stoppedByHandler)
+        return true;
+    if (m_handler->onTick())
+        return true;
+    m_stoppedByHandler = true;
+    return false;
+}
+
 HttpError HttpTransfer::cancellation()
 {
     return HttpError{HttpError::Kind::Cancelled, QString(), 0};

@@ -27,6 +27,8 @@ public:
     void complete(const std::optional<HttpError> &error);
     // The outcome of a transfer libcurl has finished with `code`.
     void completeWith(CURLcode code);
+    // The handler's tick, once its answer is being received; false when it stopped the request.
+    bool tick();
 
     static HttpError cancellation();
 

@@ -89,6 +89,11 @@ public:
     // The view is valid during the call only. Return false to stop the request.
     virtual bool onData(const char *data, qint64 size) = 0;
     virtual void onComplete(const std::optional<HttpError> &error) = 0;
+    // Called about every kTickMilliseconds while the body runs, whether or not bytes arrive, so
+    // that a handler holding received bytes can write them out when its connection goes quiet.
+    // Return false to stop the request.
+    virtual bool onTick() { return true; }
+    static constexpr int kTickMilliseconds = 100;
 };
 
 } // namespace pelumbra::platform

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
 #include <thread>
 
@@ -336,6 +340,36 @@ TEST_F(SegmentWorkerTest, CancellingAStalledRequestEndsItAtOnce)
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isCancellation());
     worker.cancel(); // after the end: no effect
+}
+
+// A connection that sends 100,000 bytes and goes quiet has them on disk within half a second,
+// while its request still runs: a kill at that moment loses none of them. The worker also
+// says how long the connection has been silent, which decides when its span is handed over.
+TEST_F(SegmentWorkerTest, BytesOfAConnectionThatWentQuietReachTheDiskWhileItRuns)
+{
+    server.setHook([&](const ReceivedRequest &request) {
+        ScriptedReply r = server.fileReply(request);
+        r.declaredLength = r.body.size();
+        r.body = r.body.left(100'000);
+        r.stall = ScriptedReply::Stall::AfterBody;
+        return r;
+    });
+    std::promise<std::optional<TransferFailure>> promise;
+    auto future = promise.get_future();
+    auto written = std::make_shared<std::atomic<qint64>>(0);
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), {0, 0, 999'999}, kFileSize, partPath(), true, std::nullopt,
+                         std::nullopt, [written](qint64 bytes) { *written += bytes; });
+    worker.run([&](std::optional<TransferFailure> failure) { promise.set_value(std::move(failure)); });
+
+    const auto onDisk = [&] { return QFileInfo(partPath()).size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk() == 100'000; }, 5000)) << onDisk();
+    EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the request still runs";
+    EXPECT_EQ(*written, 100'000) << "the count says what is on disk";
+    EXPECT_EQ(readPart(), content.left(100'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worker.millisecondsSilent() >= 600; }, 5000));
+    worker.cancel();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(onDisk(), 100'000);
 }
 
 TEST_F(SegmentWorkerTest, CancelBeforeRunStopsItWithoutTouchingAnything)

@@ -234,6 +234,55 @@ TEST_F(ExecutionTest, AFileChangedBehindTheSameValidatorsIsNeverContinued)
         << log.messages[0].text.toStdString();
 }
 
+// Whatever was on disk at the kill, a resume writes nothing new before the server's bytes matched
+// bytes already held: an empty span compares the end of the span before it, and where no span
+// can (only the first span is missing), a request of its own compares first.
+TEST_F(ExecutionTest, AResumeIsCheckedEvenWhenItsSpansHoldNothingOfTheirOwn)
+{
+    struct Case
+    {
+        const char *name;
+        QList<qint64> sizes;
+        QList<qint64> startsWhenUnchanged; // the ranged requests, in the order they came
+    };
+    const QList<ByteSpan> spans{{0, 0, 399'999}, {1, 400'000, 799'999}, {2, 800'000, 1'199'999}};
+    const QList<Case> cases{
+        {"empty span after a finished one", {400'000, 0, 400'000}, {400'000 - 65'536}},
+        {"only the first span missing", {0, 400'000, 400'000}, {800'000 - 65'536, 0}},
+    };
+    const QByteArray before = randomBytes(1'200'000);
+    QByteArray after = before;
+    for (char &byte : after)
+        byte = char(byte ^ 0x5a);
+    startManager(false);
+    for (const Case &c : cases) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (changed ? ", changed" : ", unchanged"));
+            const QString name = QStringLiteral("%1-%2.bin").arg(c.sizes.indexOf(0)).arg(changed);
+            const QUrl url = serve("/" + name.toLatin1(), changed ? after : before);
+            const int asked = server.requestCount();
+            MessageLog log(*manager);
+            const QUuid id = pausedTransfer(url, before, spans, c.sizes, name);
+            manager->resume(id);
+            ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
+            EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == (changed ? after : before)) << "never a mixed file";
+            if (changed) {
+                ASSERT_EQ(log.messages.size(), 1);
+                EXPECT_TRUE(log.messages[0].text.contains(QStringLiteral("starts again from the beginning")));
+                continue;
+            }
+            QList<qint64> starts;
+            for (const ReceivedRequest &request : server.requests().mid(asked)) {
+                const QByteArray range = request.header("Range").value_or(QByteArray());
+                if (range != "bytes=0-0")
+                    starts.append(range.mid(6, range.indexOf('-') - 6).toLongLong());
+            }
+            EXPECT_EQ(starts, c.startsWhenUnchanged);
+            EXPECT_TRUE(log.messages.isEmpty());
+        }
+    }
+}
+
 TEST_F(ExecutionTest, ASizeNoDiskHoldsFailsBeforeTheFirstByteWithAClearMessage)
 {
     const QUrl url = serve("/huge.bin", randomBytes(1000));
@@ -338,7 +387,7 @@ TEST_F(ExecutionTest, OneSpanFailingLetsTheOthersFinishAndARetryFetchesOnlyTheRe
     std::atomic<bool> broken{true};
     // Span 1 is refused while the server is "broken".
     server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
-        if (broken && request.header("Range").value_or(QByteArray()).startsWith("bytes=256000-")) {
+        if (broken && request.header("Range").value_or(QByteArray()).endsWith("-511999")) {
             ScriptedReply reply;
             reply.status = 503;
             return reply;
@@ -364,7 +413,8 @@ TEST_F(ExecutionTest, OneSpanFailingLetsTheOthersFinishAndARetryFetchesOnlyTheRe
     EXPECT_TRUE(fileContent(downloaded(QStringLiteral("flaky.bin"))) == content);
     const QList<ReceivedRequest> retry = server.requests().mid(before);
     ASSERT_EQ(retry.size(), 2); // the probe and the missing span
-    EXPECT_EQ(retry.at(1).header("Range"), QByteArray("bytes=256000-511999"));
+    // From 64 KiB early: the end of span 0 proves the file is still the one on disk.
+    EXPECT_EQ(retry.at(1).header("Range"), QByteArray("bytes=190464-511999"));
 }
 
 TEST_F(ExecutionTest, PauseDuringTheProbeEndsTheRunWithoutChanges)

@@ -41,11 +41,13 @@ protected:
         return add(url);
     }
 
+    // A request of span 1 may start up to 64 KiB early, in span 0: those bytes are compared
+    // with what span 0 holds.
     static bool isSpan1(const ReceivedRequest &request)
     {
         const QByteArray range = request.header("Range").value_or(QByteArray());
-        return range.startsWith("bytes=") && range.mid(6, range.indexOf('-') - 6).toLongLong() >= kSpan1
-            && range.mid(6, range.indexOf('-') - 6).toLongLong() < 2 * kSpan1;
+        const qint64 start = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        return range.startsWith("bytes=") && start >= kSpan1 - SegmentWorker::kResumeOverlapBytes && start < 2 * kSpan1;
     }
 
     // The first byte each request for span 1 asked for, in order, from request `from` on.
@@ -98,12 +100,15 @@ TEST_F(RetryTest, TransientFailuresAreTriedAgainFromTheBytesOnDisk)
         EXPECT_TRUE(fileContent(downloaded(current(id).fileName)) == content);
         const QList<qint64> starts = span1Starts(before);
         // Two failed attempts, then the rest: each from what the part file held, less the bytes
-        // asked for again to check them.
+        // asked for again to check them: its own, or 64 KiB with the end of span 0 once span 0
+        // is complete.
         ASSERT_EQ(starts.size(), 3);
         qint64 onDisk = 0;
+        constexpr qint64 kOverlap = SegmentWorker::kResumeOverlapBytes;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const qint64 checked = std::min(onDisk, SegmentWorker::kResumeOverlapBytes);
-            EXPECT_EQ(starts.at(attempt), kSpan1 + onDisk - checked) << "attempt " << attempt;
+            const qint64 checked = kSpan1 + onDisk - starts.at(attempt);
+            EXPECT_TRUE(checked == std::min(onDisk, kOverlap) || checked == kOverlap)
+                << "attempt " << attempt << " compared " << checked << " bytes";
             onDisk += std::max<qint64>(c.keptBytes - checked, 0);
         }
     }

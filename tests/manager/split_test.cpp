@@ -2,6 +2,7 @@
 // says about the spans matches the part files at every moment.
 #include "transferbed.h"
 
+#include "engine/segmentworker.h"
 #include "model/listcodec.h"
 #include "support/printers.h"
 
@@ -60,6 +61,32 @@ TEST_F(SplitTest, FreeConnectionTakesTheBackOfTheSlowSpan)
     EXPECT_GT(starts.at(1), 0);
     EXPECT_LE(starts.at(1), kSize / 2 - kMiB);
     EXPECT_EQ(starts.last(), kSize / 2);
+}
+
+// One connection of eight sends 100,000 bytes and then nothing: once another connection is free,
+// the silent span goes on over it from its bytes on disk, long before the 60 s time-out.
+TEST_F(SplitTest, ASilentConnectionHandsItsSpanToAFreeOne)
+{
+    const QByteArray data = randomBytes(4 * kMiB);
+    const QUrl url = serve("/silent.bin", data);
+    constexpr qint64 kSilentStart = 2 * kMiB; // span 4 of 8
+    std::atomic<bool> silenced{false};
+    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        if (rangeStart(request) != kSilentStart || silenced.exchange(true))
+            return std::nullopt;
+        ScriptedReply reply = server.fileReply(request);
+        reply.declaredLength = reply.body.size();
+        reply.body = reply.body.left(100'000);
+        reply.stall = ScriptedReply::Stall::AfterBody;
+        return reply;
+    });
+    startManager();
+    const QUuid id = add(url);
+
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed, 30000)) << current(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(fileContent(downloaded(QStringLiteral("silent.bin"))) == data);
+    // The span went on from the 100,000 bytes it had written, compared from 64 KiB before them.
+    EXPECT_TRUE(rangeStarts().contains(kSilentStart + 100'000 - 65'536)) << testing::PrintToString(rangeStarts());
 }
 
 TEST_F(SplitTest, RecordSaysWhatIsOnDiskAndACrashAfterTheSplitResumesToTheSameFile)
@@ -135,9 +162,10 @@ TEST_F(SplitTest, OverlongPartIsCutBackToItsSpanAndPartsJoinInTheOrderOfTheFile)
 
     ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << current(id).errorMessage.value_or(QString()).toStdString();
     EXPECT_TRUE(fileContent(downloaded(QStringLiteral("overlong.bin"))) == content);
-    // Span 3 needed nothing more (the free connections shared span 1).
+    // Span 3 needed nothing more (the free connections shared span 1, which compared the end of
+    // span 3 first).
     ASSERT_FALSE(rangeStarts().isEmpty());
-    EXPECT_EQ(rangeStarts().first(), 2 * kMiB);
+    EXPECT_EQ(rangeStarts().first(), 2 * kMiB - SegmentWorker::kResumeOverlapBytes);
 }
 
 } // namespace

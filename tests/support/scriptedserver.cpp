@@ -365,6 +365,10 @@ void ScriptedServer::send(int fd, const ScriptedReply &reply) const
         if (!sendAll(fd, framed))
             return;
     }
+    if (reply.stall == ScriptedReply::Stall::AfterBody) {
+        waitUntilClosed(fd);
+        return;
+    }
     if (reply.reset == ScriptedReply::Reset::AfterBody) {
         // Give the bytes time to leave before the reset discards what is still queued.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

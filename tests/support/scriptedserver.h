@@ -39,7 +39,8 @@ struct ScriptedReply
                          CloseDelimited };
     enum class Stall { None,
                        BeforeHeaders,
-                       AfterHeaders };
+                       AfterHeaders,
+                       AfterBody };
     enum class Reset { None,
                        BeforeAnswer,
                        AfterBody };
@@ -50,8 +51,9 @@ struct ScriptedReply
     Framing framing = Framing::ContentLength;
     // Sent as Content-Length instead of the body's size: a larger value makes a body cut short.
     std::optional<qint64> declaredLength;
-    // Sends nothing at all, or the headers only, then holds the connection until the client
-    // leaves or the server stops.
+    // Sends nothing at all, the headers only, or the headers and the body (with a larger
+    // declared length: a body that stops), then holds the connection until the client leaves
+    // or the server stops.
     Stall stall = Stall::None;
     // Ends the connection with a reset (TCP RST): before anything is sent, or after the body
     // (with a declared length above the body's size: a body cut off by a reset).
