@@ -124,7 +124,8 @@ private:
     // From the request's start to its answer: what a new connection costs on this server.
     std::chrono::steady_clock::time_point m_requestStarted;
     std::atomic<qint64> m_answeredAfterMs{-1};
-    // When the connection last sent something (steadyMs), -1 before the request starts.
+    // When the connection last sent something (steadyMs), -1 before its answer: a server slow to
+    // answer is left to the connection's own time-outs, never taken for a stalled body.
     std::atomic<qint64> m_lastHeardMs{-1};
     // A failure the worker decided on itself; it wins over the cancellation that follows it.
     std::optional<TransferFailure> m_terminalError;
@@ -275,7 +276,6 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
     }
 
     m_requestStarted = std::chrono::steady_clock::now();
-    m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed);
     const platform::RequestHandle handle = client->start(request, shared_from_this());
     bool cancelled = false;
     {
@@ -342,6 +342,7 @@ std::optional<TransferFailure> SegmentWorkerState::judge(const platform::HttpRes
 bool SegmentWorkerState::onResponse(const platform::HttpResponse &response)
 {
     m_responseSeen = true;
+    m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed);
     if (m_requestStarted != std::chrono::steady_clock::time_point{}) {
         const auto waited = std::chrono::steady_clock::now() - m_requestStarted;
         m_answeredAfterMs.store(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(),

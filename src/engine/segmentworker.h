@@ -96,8 +96,8 @@ public:
     // Thread-safe: how long this worker's own request waited for its answer (connection,
     // TLS and the server's first reply); absent until answered, and for a taken answer.
     std::optional<qint64> millisecondsToAnswer() const;
-    // Thread-safe, once the run has begun: how long the connection has sent nothing, counted
-    // from its last byte or, before the first, from the start of its request.
+    // Thread-safe: how long the connection has sent nothing, counted from its last byte or, before
+    // the first, from its answer; 0 until the server answered.
     qint64 millisecondsSilent() const;
 
     // A resume asks again for this many bytes before the end of the part file (at most what it

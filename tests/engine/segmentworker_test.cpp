@@ -372,6 +372,26 @@ TEST_F(SegmentWorkerTest, BytesOfAConnectionThatWentQuietReachTheDiskWhileItRuns
     EXPECT_EQ(onDisk(), 100'000);
 }
 
+// A server that is slow to answer is not a stalled body: its connection counts as silent only
+// from its answer on, so its span is never handed over while it waits.
+TEST_F(SegmentWorkerTest, AServerStillToAnswerIsNotSilent)
+{
+    server.setHook([&](const ReceivedRequest &request) {
+        ScriptedReply r = server.fileReply(request);
+        r.stall = ScriptedReply::Stall::BeforeHeaders;
+        return r;
+    });
+    std::promise<std::optional<TransferFailure>> promise;
+    SegmentWorker worker(*httpClient(), server.url("/file.bin"), {0, 0, 999'999}, kFileSize, partPath(), true, std::nullopt,
+                         std::nullopt, [](qint64) {});
+    worker.run([&](std::optional<TransferFailure> failure) { promise.set_value(std::move(failure)); });
+    ASSERT_TRUE(server.waitForRequests(1));
+    QTest::qWait(300); // long enough for silence to show, were it counted
+    EXPECT_EQ(worker.millisecondsSilent(), 0);
+    worker.cancel();
+    EXPECT_EQ(promise.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 TEST_F(SegmentWorkerTest, CancelBeforeRunStopsItWithoutTouchingAnything)
 {
     SegmentWorker worker(*httpClient(), server.url("/file.bin"), {0, 0, 999'999}, kFileSize, partPath(), true, std::nullopt,
