@@ -376,19 +376,21 @@ bool SegmentWorkerState::onData(const char *data, qint64 size)
             return true;
     }
 
-    std::lock_guard lock(m_positionMutex);
+    // The position moves under the lock, the disk is written after it: the main thread asking
+    // for nextByte() never waits for a write.
     qint64 take = size;
-    if (m_limit)
-        take = std::clamp<qint64>(*m_limit + 1 - m_nextByte, 0, size);
+    {
+        std::lock_guard lock(m_positionMutex);
+        if (m_limit)
+            take = std::clamp<qint64>(*m_limit + 1 - m_nextByte, 0, size);
+        m_nextByte += take;
+        // The rest belongs to another span now.
+        m_reachedLimit = m_limit && m_nextByte > *m_limit;
+    }
+    m_receivedThisRun += take;
     if (take > 0 && !append(data, take))
         return false;
-    m_nextByte += take;
-    m_receivedThisRun += take;
-    if (m_limit && m_nextByte > *m_limit) {
-        m_reachedLimit = true; // the rest belongs to another span now
-        return false;
-    }
-    return true;
+    return !m_reachedLimit;
 }
 
 bool SegmentWorkerState::onTick()
