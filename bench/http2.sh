@@ -18,12 +18,8 @@ runs=${1:-1}
 only=("${@:2}")
 bash "$root/scripts/setup.sh" aria2 >/dev/null
 
-cli=${PELUMBRA_CLI:-}
-if [ -z "$cli" ]; then
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-bench" --target pelumbra-cli >/dev/null
-  cli="$root/build-bench/bin/pelumbra-cli"
-fi
+source "$root/bench/releasecli.sh"
+release_cli
 
 work=$(mktemp -d /tmp/pelumbra-http2-XXXXXX)
 pids=()

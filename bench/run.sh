@@ -12,12 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 bash "$root/scripts/setup.sh" aria2 axel >/dev/null
 
-cli=${PELUMBRA_CLI:-}
-if [ -z "$cli" ]; then
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-bench" --target pelumbra-cli >/dev/null
-  cli="$root/build-bench/bin/pelumbra-cli"
-fi
+source "$root/bench/releasecli.sh"
+release_cli
 
 work=$(mktemp -d /tmp/pelumbra-bench-XXXXXX)
 nginx_pid=
