@@ -17,6 +17,27 @@ TransferFailure fileSystemFailure(FileOperation operation, const QString &path, 
     return TransferFailure::fileSystem(operation, path, error);
 }
 
+std::optional<QByteArray> readPartTail(const QString &path, qint64 end, qint64 count)
+{
+    if (count < 0 || count > end)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray tail(count, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, tail.data() + done, size_t(count - done), off_t(end - count + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    ::close(fd);
+    return done == count ? std::optional(tail) : std::nullopt;
+}
+
 std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange)
 {
     const QByteArray path = QFile::encodeName(partPath);

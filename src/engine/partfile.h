@@ -3,6 +3,7 @@
 #include "engine/transferfailure.h"
 #include "model/bytespan.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,10 @@ struct PreparedPart
 // starts again from its first byte), cuts a part file longer than its span back to the span's
 // length, and opens the file for appending. Fails with the file-system error's text.
 std::variant<PreparedPart, TransferFailure> preparePart(const QString &partPath, const ByteSpan &span, bool useRange);
+
+// The `count` bytes of the part file at `path` that end where its first `end` bytes end (what a
+// resume compares with the server's); none when it holds fewer or cannot be read.
+std::optional<QByteArray> readPartTail(const QString &path, qint64 end, qint64 count);
 
 // A file operation the system refused; composed into "Could not <operation> <path>: <system
 // text>" where it is shown.

@@ -77,11 +77,11 @@ struct ResumeCheckState : platform::HttpHandler
 
 ResumeCheck::ResumeCheck(platform::HttpClient &client, const QUrl &url, qint64 offset, QByteArray held,
                          std::optional<QString> validator, platform::HttpHeaders extraHeaders)
-    : m_client(client), m_url(url), m_offset(offset), m_held(std::move(held)), m_validator(std::move(validator)),
-      m_extraHeaders(std::move(extraHeaders)), m_state(std::make_shared<ResumeCheckState>())
+    : m_client(client), m_url(url), m_validator(std::move(validator)), m_extraHeaders(std::move(extraHeaders)),
+      m_state(std::make_shared<ResumeCheckState>())
 {
-    m_state->offset = m_offset;
-    m_state->held = m_held;
+    m_state->offset = offset;
+    m_state->held = std::move(held);
 }
 
 void ResumeCheck::run(std::function<void(Outcome)> completion)
@@ -97,7 +97,7 @@ void ResumeCheck::run(std::function<void(Outcome)> completion)
     platform::HttpRequest request;
     request.url = m_url;
     request.headers = {{"Accept-Encoding", "identity"},
-                       {"Range", "bytes=" + QByteArray::number(m_offset) + '-' + QByteArray::number(m_offset + m_held.size() - 1)}};
+                       {"Range", "bytes=" + QByteArray::number(m_state->offset) + '-' + QByteArray::number(m_state->offset + m_state->held.size() - 1)}};
     if (m_validator)
         request.headers.append({"If-Range", m_validator->toUtf8()});
     request.headers += m_extraHeaders;

@@ -38,8 +38,6 @@ public:
 private:
     platform::HttpClient &m_client;
     QUrl m_url;
-    qint64 m_offset;
-    QByteArray m_held;
     std::optional<QString> m_validator;
     platform::HttpHeaders m_extraHeaders;
     std::shared_ptr<struct ResumeCheckState> m_state;

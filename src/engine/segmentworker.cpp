@@ -139,26 +139,6 @@ namespace {
 
 constexpr qint64 kResumeOverlapBytes = SegmentWorker::kResumeOverlapBytes;
 
-// The last `count` bytes of the file at `path` that holds `size` bytes; none if unreadable.
-std::optional<QByteArray> readTail(const QString &path, qint64 size, qint64 count)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray tail(count, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, tail.data() + done, size_t(count - done), off_t(size - count + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    ::close(fd);
-    return done == count ? std::optional(tail) : std::nullopt;
-}
-
 } // namespace
 
 std::optional<TransferFailure> SegmentWorkerState::openPart()
@@ -256,7 +236,7 @@ void SegmentWorkerState::run(std::function<void(std::optional<TransferFailure>)>
         // Resuming: what is on disk is checked against the server's bytes before it is continued.
         // A short part borrows the end of the span before it.
         if (m_partSize > 0) {
-            if (std::optional<QByteArray> tail = readTail(partPath, m_partSize, std::min(m_partSize, kResumeOverlapBytes)))
+            if (std::optional<QByteArray> tail = readPartTail(partPath, m_partSize, std::min(m_partSize, kResumeOverlapBytes)))
                 m_overlap = *tail;
         }
         if (m_overlap.size() == m_partSize && m_overlap.size() < kResumeOverlapBytes && !heldBefore.isEmpty())

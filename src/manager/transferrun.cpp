@@ -5,6 +5,7 @@
 #include "manager/logging.h"
 
 #include "engine/checksum.h"
+#include "engine/partfile.h"
 #include "engine/rangeprobe.h"
 #include "engine/resumecheck.h"
 #include "engine/segmentworker.h"
@@ -240,12 +241,9 @@ QByteArray TransferRun::heldBefore(const ByteSpan &span) const
         const qint64 length = *before.end - before.start + 1;
         if (m_host.parts().spanBytesOnDisk(m_planned, before) != length)
             return {};
-        QFile part(m_host.parts().partPath(m_planned, before.index));
-        const qint64 count = std::min(length, SegmentWorker::kResumeOverlapBytes);
-        if (!part.open(QIODevice::ReadOnly) || !part.seek(length - count))
-            return {};
-        const QByteArray tail = part.read(count);
-        return tail.size() == count ? tail : QByteArray();
+        return readPartTail(m_host.parts().partPath(m_planned, before.index), length,
+                            std::min(length, SegmentWorker::kResumeOverlapBytes))
+            .value_or(QByteArray());
     }
     return {};
 }
@@ -290,14 +288,11 @@ bool TransferRun::holdForResumeCheck()
         if (onDisk <= 0)
             continue;
         const qint64 count = std::min(onDisk, SegmentWorker::kResumeOverlapBytes);
-        QFile part(m_host.parts().partPath(m_planned, span.index));
-        QByteArray held;
-        if (part.open(QIODevice::ReadOnly) && part.seek(onDisk - count))
-            held = part.read(count);
-        if (held.size() != count)
+        const std::optional<QByteArray> held = readPartTail(m_host.parts().partPath(m_planned, span.index), onDisk, count);
+        if (!held)
             continue;
         const std::optional<QString> validator = m_planned.etag ? m_planned.etag : m_planned.lastModified;
-        m_resumeCheck = std::make_shared<ResumeCheck>(m_host.http(), m_spanUrl, span.start + onDisk - count, held,
+        m_resumeCheck = std::make_shared<ResumeCheck>(m_host.http(), m_spanUrl, span.start + onDisk - count, *held,
                                                       validator, m_siteHeaders);
         m_resumeCheck->run([mailbox = m_mailbox](ResumeCheck::Outcome outcome) {
             mailbox->post([outcome = std::move(outcome)](TransferRun *run) { run->resumeCheckEnded(outcome); });
