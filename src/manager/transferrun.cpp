@@ -233,19 +233,26 @@ void TransferRun::launch(qint64 index)
     });
 }
 
-QByteArray TransferRun::heldBefore(const ByteSpan &span) const
+std::optional<ByteSpan> TransferRun::completeSpanBefore(const ByteSpan &span) const
 {
     for (const ByteSpan &before : std::as_const(m_planned.spans)) {
-        if (!before.end || *before.end + 1 != span.start)
-            continue;
-        const qint64 length = *before.end - before.start + 1;
-        if (m_host.parts().spanBytesOnDisk(m_planned, before) != length)
-            return {};
-        return readPartTail(m_host.parts().partPath(m_planned, before.index), length,
-                            std::min(length, SegmentWorker::kResumeOverlapBytes))
-            .value_or(QByteArray());
+        if (before.end && *before.end + 1 == span.start)
+            return m_host.parts().spanBytesOnDisk(m_planned, before) == *before.end - before.start + 1
+                ? std::optional(before)
+                : std::nullopt;
     }
-    return {};
+    return std::nullopt;
+}
+
+QByteArray TransferRun::heldBefore(const ByteSpan &span) const
+{
+    const std::optional<ByteSpan> before = completeSpanBefore(span);
+    if (!before)
+        return {};
+    const qint64 length = *before->end - before->start + 1;
+    return readPartTail(m_host.parts().partPath(m_planned, before->index), length,
+                        std::min(length, SegmentWorker::kResumeOverlapBytes))
+        .value_or(QByteArray());
 }
 
 bool TransferRun::holdForResumeCheck()
@@ -275,7 +282,8 @@ bool TransferRun::holdForResumeCheck()
         const SpanCount &count = m_spans[span.index];
         if (count.ended || (count.length >= 0 && count.onDisk >= count.length))
             continue;
-        if (count.onDisk > 0 || !heldBefore(span).isEmpty()) {
+        // Its bytes are read once, when its worker starts.
+        if (count.onDisk > 0 || completeSpanBefore(span)) {
             m_checkingSpan = span.index;
             launch(span.index);
             return true;

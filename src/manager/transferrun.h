@@ -131,8 +131,9 @@ private:
     bool holdForResumeCheck();
     void resumeMatched();
     void resumeCheckEnded(const ResumeCheck::Outcome &outcome);
-    // The end of the span before `span` when that span is complete on disk (up to what a resume
-    // compares), else nothing.
+    // The span that ends where `span` starts, when its part file holds all of it.
+    std::optional<ByteSpan> completeSpanBefore(const ByteSpan &span) const;
+    // The end of that span (up to what a resume compares), else nothing.
     QByteArray heldBefore(const ByteSpan &span) const;
     // Connections running, waiting for their next attempt or handing their span over.
     int busyConnections() const;
