@@ -40,7 +40,7 @@ public:
     // before run. With `rangedToo`, so does a 206 that sends the whole file from its first byte
     // although one byte was asked for (some servers do): the taker then keeps the front of
     // the file for the first span, and the rest is asked for in ranges.
-    void keepWholeBody(std::shared_ptr<AnswerTaker> taker, std::shared_ptr<const platform::ReceiveLimit> limit,
+    void keepWholeBody(std::shared_ptr<AnswerTaker> taker, std::shared_ptr<platform::ReceiveLimit> limit,
                        bool rangedToo = false)
     {
         m_taker = std::move(taker);
@@ -78,7 +78,7 @@ private:
     int m_inactivityTimeoutSeconds;
     platform::HttpHeaders m_extraHeaders;
     std::shared_ptr<AnswerTaker> m_taker;
-    std::shared_ptr<const platform::ReceiveLimit> m_limit;
+    std::shared_ptr<platform::ReceiveLimit> m_limit;
     bool m_takeRanged = false;
     std::mutex m_mutex; // guards the two members below
     platform::RequestHandle m_request;

@@ -39,7 +39,7 @@ public:
     std::optional<QString> lastModified;
     std::function<void(qint64)> onProgress;
     int inactivityTimeoutSeconds = SegmentWorker::kInactivityTimeoutSeconds;
-    std::shared_ptr<const platform::ReceiveLimit> receiveLimit;
+    std::shared_ptr<platform::ReceiveLimit> receiveLimit;
     platform::HttpHeaders extraHeaders;
     bool decodeContent = false;
     QByteArray heldBefore;
@@ -76,6 +76,7 @@ public:
     bool onData(const char *data, qint64 size) override;
     void onComplete(const std::optional<platform::HttpError> &error) override;
     bool onTick() override;
+    void onHeldByLimit() override { m_lastHeardMs.store(steadyMs(), std::memory_order_relaxed); }
 
     ~SegmentWorkerState() override { closeFile(); }
 
@@ -505,7 +506,7 @@ void SegmentWorker::setInactivityTimeout(int seconds)
     m_state->inactivityTimeoutSeconds = seconds;
 }
 
-void SegmentWorker::setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit)
+void SegmentWorker::setReceiveLimit(std::shared_ptr<platform::ReceiveLimit> limit)
 {
     m_state->receiveLimit = std::move(limit);
 }

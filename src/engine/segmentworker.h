@@ -53,7 +53,7 @@ public:
 
     void setInactivityTimeout(int seconds);
     // The connection's receive limit, which its owner may change while it runs (before run()).
-    void setReceiveLimit(std::shared_ptr<const platform::ReceiveLimit> limit);
+    void setReceiveLimit(std::shared_ptr<platform::ReceiveLimit> limit);
     // Header fields sent as well (the site's referrer, user agent and cookies); before run.
     void setExtraHeaders(const platform::HttpHeaders &headers);
     // Decode a body the server compresses (single-connection transfers without ranges only).

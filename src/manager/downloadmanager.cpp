@@ -1,5 +1,7 @@
 #include "manager/downloadmanager.h"
 
+#include "platform/receivelimit.h"
+
 #include "manager/filenaming.h"
 #include "manager/finishjournal.h"
 #include "manager/linkadmission.h"
@@ -53,7 +55,8 @@ DownloadManager::DownloadManager(Services services, QObject *parent)
       m_parts(QDir(platform::dataFolder()).filePath(QStringLiteral("partials"))),
       m_store(QDir(platform::dataFolder()).filePath(QStringLiteral("downloads.json"))),
       m_handoff(m_services.workspace),
-      m_proxy(*m_services.http)
+      m_proxy(*m_services.http),
+      m_totalLimit(std::make_shared<platform::ReceiveLimit>(m_settings.totalSpeedLimit()))
 {
     forwardSignals();
     // A failure shows later, when a part file cannot be written.
@@ -85,7 +88,7 @@ void DownloadManager::forwardSignals()
     connect(&m_settings, &TransferSettings::destinationFolderChanged, this, &DownloadManager::destinationFolderChanged);
     connect(&m_proxy, &ProxyChoice::changed, this, &DownloadManager::proxyChanged);
     connect(&m_settings, &TransferSettings::totalSpeedLimitChanged, this, [this] {
-        shareSpeedLimits();
+        applySpeedLimits();
         emit speedLimitChanged();
     });
     // The queue waits for the stored proxy password.

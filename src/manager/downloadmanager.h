@@ -300,10 +300,11 @@ private:
     void runEnded(TransferRun *run, bool changedRecord) override;
     platform::HttpClient &http() override;
     void tell(const UserMessage &message) override { emit userMessage(message); }
-    void connectionsChanged() override { shareSpeedLimits(); }
+    void connectionsChanged() override { applySpeedLimits(); }
+    std::shared_ptr<platform::ReceiveLimit> totalLimit() override { return m_totalLimit; }
     void linkProbed(const QUuid &id, const QString &link, const std::variant<ProbeResult, TransferFailure> &outcome);
-    // Hands every live connection its receive limit under the limits in force.
-    void shareSpeedLimits();
+    // Hands the limits in force to the limit of all transfers and to each running one's own.
+    void applySpeedLimits();
     qint64 now() const override;
     const RetryPolicy &retryPolicy() const override { return m_services.retry; }
 
@@ -314,6 +315,7 @@ private:
     Scheduler m_scheduler;
     P2PHandoff m_handoff;
     ProxyChoice m_proxy;
+    std::shared_ptr<platform::ReceiveLimit> m_totalLimit;
     bool m_queueHeld = false;
     bool m_pumpAwaitsProxy = false; // a pump waited for the stored proxy password
 };

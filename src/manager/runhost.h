@@ -7,13 +7,15 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace pelumbra {
 
 namespace platform {
 class HttpClient;
-}
+class ReceiveLimit;
+} // namespace platform
 
 class PartLayout;
 class TransferRun;
@@ -49,9 +51,10 @@ public:
     // the queue moves on).
     virtual void runEnded(TransferRun *run, bool changedRecord) = 0;
 
-    // A run's live connections changed (its download phase began, a span ended): the speed
-    // limits are shared out again.
+    // A run's live connections changed (its download phase began, a span ended).
     virtual void connectionsChanged() = 0;
+    // The limit of all transfers together, above each run's own.
+    virtual std::shared_ptr<platform::ReceiveLimit> totalLimit() = 0;
 
     // Something the user should hear about while the run goes on (the window's alert, the terminal).
     virtual void tell(const UserMessage &message) = 0;

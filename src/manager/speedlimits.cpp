@@ -1,9 +1,9 @@
 // Speed limits: the total one of the settings (or pelumbra-cli's --total-limit-rate) and each
-// transfer's own, turned into one receive limit per live connection and handed out again
-// whenever a limit changes or a connection starts or ends.
-#include "engine/ratelimitplanner.h"
+// transfer's own. Each run's connections receive through the run's own limit, and every run's
+// limit through the total one: what one transfer does not take is left to the others.
 #include "manager/downloadmanager.h"
 #include "manager/transferrun.h"
+#include "platform/receivelimit.h"
 
 namespace pelumbra {
 
@@ -25,7 +25,7 @@ void DownloadManager::setSpeedLimit(const QUuid &id, qint64 bytesPerSecond)
     TransferChoices choices = record->choices;
     choices.speedLimit = bytesPerSecond > 0 ? std::optional(bytesPerSecond) : std::nullopt;
     setChoices(id, choices);
-    shareSpeedLimits();
+    applySpeedLimits();
     emit speedLimitChanged();
 }
 
@@ -42,25 +42,15 @@ bool DownloadManager::isSpeedLimited() const
     });
 }
 
-void DownloadManager::shareSpeedLimits()
+void DownloadManager::applySpeedLimits()
 {
-    QList<ratelimit::TransferDemand> demands;
-    QHash<QUuid, TransferRun *> runs;
+    m_totalLimit->set(totalSpeedLimit());
     for (QObject *child : children()) {
         auto *run = qobject_cast<TransferRun *>(child);
-        if (!run || run->liveConnections() == 0 || m_scheduler.current(run->id()) != run)
+        if (!run || m_scheduler.current(run->id()) != run)
             continue;
         const std::optional<DownloadItem> record = item(run->id());
-        const qint64 own = record ? record->choices.speedLimit.value_or(0) : 0;
-        demands.append({run->id(), own, run->liveConnections()});
-        runs.insert(run->id(), run);
-    }
-    const ratelimit::Plan plan = ratelimit::plan(totalSpeedLimit(), demands);
-    for (auto it = plan.cbegin(); it != plan.cend(); ++it) {
-        // A connection that ended keeps its object; each live one gets the largest share, so the
-        // sum exceeds the limit by less than a byte per second and connection.
-        const qint64 share = it->isEmpty() ? 0 : *std::max_element(it->cbegin(), it->cend());
-        runs.value(it.key())->limitConnections(share);
+        run->setSpeedLimit(record ? record->choices.speedLimit.value_or(0) : 0);
     }
 }
 

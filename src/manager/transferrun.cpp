@@ -52,6 +52,9 @@ constexpr double kWorthwhileSeconds = 0.5;
 TransferRun::TransferRun(RunHost &host, const QUuid &id, QObject *parent)
     : QObject(parent), m_host(host), m_id(id), m_mailbox(std::make_shared<Mailbox<TransferRun>>(this))
 {
+    const std::optional<DownloadItem> record = host.store().item(id);
+    m_limit = std::make_shared<platform::ReceiveLimit>(record ? record->choices.speedLimit.value_or(0) : 0,
+                                                       host.totalLimit());
     m_progressTimer.setInterval(kProgressIntervalMilliseconds);
     connect(&m_progressTimer, &QTimer::timeout, this, &TransferRun::sampleProgress);
     m_retryTimer.setSingleShot(true);
@@ -119,13 +122,12 @@ void TransferRun::startProbe(const QUrl &url)
     // sends the whole file for the first byte, for the front of a fresh download: the taker's
     // part file starts over, so never where a part file holds an earlier run's bytes.
     m_keptBodyCount = std::make_shared<std::atomic<qint64>>(0);
-    m_keptBodyLimit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
     auto onProgress = [counter = m_keptBodyCount](qint64 bytes) { counter->fetch_add(bytes, std::memory_order_relaxed); };
     m_keptBody = std::make_shared<SegmentWorker>(m_host.http(), url, ByteSpan{0, 0, std::nullopt}, std::nullopt,
                                                  m_host.parts().partPath(m_id, 0), false, std::nullopt, std::nullopt,
                                                  std::move(onProgress));
     const std::optional<DownloadItem> record = m_host.store().item(m_id);
-    m_probe->keepWholeBody(m_keptBody->answerTaker(), m_keptBodyLimit, record && record->spans.isEmpty());
+    m_probe->keepWholeBody(m_keptBody->answerTaker(), m_limit, record && record->spans.isEmpty());
     m_probe->run(url, [mailbox = m_mailbox](ProbeOutcome outcome) {
         mailbox->post([outcome = std::move(outcome)](TransferRun *run) {
             run->m_probe.reset();
@@ -203,8 +205,6 @@ void TransferRun::launch(qint64 index)
         count.onDisk = 0;
         count.written = m_keptBodyCount;
         count.worker = std::exchange(m_keptBody, nullptr);
-        count.limit = m_keptBodyLimit;
-        count.limit->set(m_connectionLimit);
     } else {
         count.written = std::make_shared<std::atomic<qint64>>(0);
         // Called on the network thread for every block written: no queued call, one atomic add.
@@ -223,11 +223,10 @@ void TransferRun::launch(qint64 index)
                 mailbox->post([](TransferRun *run) { run->resumeMatched(); });
             });
         }
-        count.limit = std::make_shared<platform::ReceiveLimit>(m_connectionLimit);
-        count.worker->setReceiveLimit(count.limit);
+        count.worker->setReceiveLimit(m_limit);
     }
     ++m_runningWorkers;
-    m_host.connectionsChanged(); // the limits are shared out again before the request starts
+    m_host.connectionsChanged();
     count.worker->run([mailbox = m_mailbox, index](std::optional<TransferFailure> failure) {
         mailbox->post([index, failure = std::move(failure)](TransferRun *run) { run->spanEnded(index, failure); });
     });
@@ -363,10 +362,7 @@ bool TransferRun::handOverStalledSpan()
         || m_state != State::Downloading)
         return false;
     // A new connection may take a while to answer on a slow server: it is not taken for stalled.
-    qint64 stallMs = std::max<qint64>(m_host.retryPolicy().stallHandOverMs, qint64(3000 * setUpSeconds()));
-    // Nor is a connection held to a low speed limit, whose reads come seconds apart.
-    if (m_connectionLimit > 0)
-        stallMs = std::max<qint64>(stallMs, 2 * 16 * 1024 * 1000 / m_connectionLimit);
+    const qint64 stallMs = std::max<qint64>(m_host.retryPolicy().stallHandOverMs, qint64(3000 * setUpSeconds()));
     SpanCount *stalled = nullptr;
     qint64 longest = stallMs - 1;
     qint64 stalledIndex = -1;
@@ -535,13 +531,9 @@ double TransferRun::setUpSeconds() const
     return double(*middle) / 1000.0;
 }
 
-void TransferRun::limitConnections(qint64 bytesPerSecond)
+void TransferRun::setSpeedLimit(qint64 bytesPerSecond)
 {
-    m_connectionLimit = bytesPerSecond;
-    for (const SpanCount &count : std::as_const(m_spans)) {
-        if (count.limit)
-            count.limit->set(bytesPerSecond);
-    }
+    m_limit->set(bytesPerSecond);
 }
 
 void TransferRun::startCounting(const DownloadItem &record)
@@ -676,7 +668,6 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
     count.written = std::make_shared<std::atomic<qint64>>(0);
     count.sampledBytes = -1; // the rate stays: it tells what a connection gets from this server
     count.worker.reset();
-    count.limit.reset();
     --m_runningWorkers;
     m_host.connectionsChanged();
 

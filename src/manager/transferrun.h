@@ -88,9 +88,10 @@ public:
     bool isJoining() const { return m_state == State::Joining; }
     // While joining: the share of the file joined so far (0 when its size is unknown).
     std::optional<double> joinedFraction() const;
-    // The connections receiving now, and the receive limit each is given (0: none).
+    // The connections receiving now.
     int liveConnections() const { return m_cancelled ? 0 : m_runningWorkers; }
-    void limitConnections(qint64 bytesPerSecond);
+    // The transfer's own speed limit (0: none), which all its connections share together.
+    void setSpeedLimit(qint64 bytesPerSecond);
     // How much of the joined file its checksum check has read (0...1), while it runs.
     std::optional<double> verifiedFraction() const;
 
@@ -199,16 +200,17 @@ private:
     DownloadItem m_planned;              // the record as planned: size, validators, spans
     std::shared_ptr<RangeProbe> m_probe;
     // The worker of the only span of a server without ranges, which takes the probe's answer
-    // when that is the whole file; until its span starts, with the counter and limit it uses.
+    // when that is the whole file; until its span starts, with the counter it uses.
     std::shared_ptr<SegmentWorker> m_keptBody;
     std::shared_ptr<std::atomic<qint64>> m_keptBodyCount;
-    std::shared_ptr<platform::ReceiveLimit> m_keptBodyLimit;
     int m_probeFailures = 0;
     bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
     // The server compresses its answers and a checksum is given: kept as sent, one connection;
     // the checksum step decodes them when the bytes as sent do not match.
     std::optional<ContentCoding> m_keptEncoded;
-    qint64 m_connectionLimit = 0; // each live connection's receive limit (0: none)
+    // The transfer's own limit, under the limit of all transfers: the probe and every connection
+    // of the run receive through it.
+    std::shared_ptr<platform::ReceiveLimit> m_limit;
     int m_runningWorkers = 0;
     int m_allowedConnections = 1;
     std::optional<TransferFailure> m_firstFailure;
@@ -229,8 +231,7 @@ private:
     {
         qint64 onDisk = 0;
         std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);
-        std::shared_ptr<SegmentWorker> worker;         // while an attempt runs
-        std::shared_ptr<platform::ReceiveLimit> limit; // the attempt's receive limit
+        std::shared_ptr<SegmentWorker> worker; // while an attempt runs
         int failures = 0;
         qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
         bool ended = false; // complete, or given up

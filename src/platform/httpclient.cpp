@@ -2,8 +2,10 @@
 
 #include "platform/httptransfer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -95,6 +97,7 @@ private:
                 command.kind == Command::Add ? start(command.transfer) : stop(command.transfer);
             commands.clear();
 
+            releaseHeld();
             int running = 0;
             curl_multi_perform(m_multi, &running);
             int queued = 0;
@@ -118,6 +121,10 @@ private:
             const long longestWait = m_active.empty() ? 1000 : HttpHandler::kTickMilliseconds;
             if (timeout < 0 || timeout > longestWait)
                 timeout = longestWait;
+            if (const auto wake = nextRelease()) {
+                const auto untilWake = std::chrono::ceil<std::chrono::milliseconds>(*wake - std::chrono::steady_clock::now());
+                timeout = std::clamp<long>(long(untilWake.count()), 0, timeout);
+            }
             curl_multi_poll(m_multi, nullptr, 0, int(timeout), nullptr);
         }
     }
@@ -137,6 +144,37 @@ private:
         }
         for (const std::shared_ptr<HttpTransfer> &transfer : declined)
             stop(transfer);
+    }
+
+    // Held requests go on in the order the limit held them, so connections that share a limit
+    // take turns.
+    void releaseHeld()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::deque<CURL *> waiting;
+        waiting.swap(m_held);
+        for (CURL *easy : waiting) {
+            const auto found = m_active.find(easy);
+            if (found == m_active.end() || !found->second->heldUntil())
+                continue; // ended meanwhile
+            if (*found->second->heldUntil() > now)
+                m_held.push_back(easy);
+            else
+                found->second->release(); // may hold it again, at the back
+        }
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> nextRelease() const
+    {
+        std::optional<std::chrono::steady_clock::time_point> next;
+        for (CURL *easy : m_held) {
+            const auto found = m_active.find(easy);
+            if (found == m_active.end())
+                continue;
+            if (const auto until = found->second->heldUntil(); until && (!next || *until < *next))
+                next = until;
+        }
+        return next;
     }
 
     void cancelEverything(std::vector<Command> &commands)
@@ -165,6 +203,7 @@ private:
             return;
         }
         m_active.emplace(transfer->easy(), transfer);
+        transfer->setWhenHeld([this, easy = transfer->easy()] { m_held.push_back(easy); });
         curl_multi_add_handle(m_multi, transfer->easy());
     }
 
@@ -186,6 +225,7 @@ private:
     bool m_stopping = false;                                            // guarded by m_mutex
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> m_active; // network thread only
     std::chrono::steady_clock::time_point m_lastTick;                   // network thread only
+    std::deque<CURL *> m_held;                                          // network thread only
 };
 
 void RequestHandle::cancel() const

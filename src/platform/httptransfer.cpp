@@ -141,32 +141,42 @@ void HttpTransfer::setUpOptions()
         curl_easy_setopt(e, CURLOPT_CAPATH, m_caDirectory.constData());
     }
     if (m_request.receiveLimit) {
-        // The limit may change while the request runs: the progress callback, called about once a
-        // second even while nothing arrives, hands libcurl the current value.
-        m_appliedReceiveLimit = m_request.receiveLimit->bytesPerSecond();
-        // libcurl holds back between rounds of reads only, and one round reads up to a hundred
-        // buffers while data waits: a buffer of a hundredth of the limit keeps the first burst
-        // to about a second's worth.
-        const qint64 limit = m_appliedReceiveLimit;
-        const long buffer = limit > 0 ? long(std::clamp<qint64>(limit / 100, kMinimumLimitedBufferSize, kLimitedReceiveBufferSize))
-                                      : kLimitedReceiveBufferSize;
+        // libcurl hands over at most a buffer per call: a small one keeps each chunk to about a
+        // tenth of a second's worth at the limit that holds when the request starts, so a held
+        // connection receives in small steps instead of bursts. The limit may change later;
+        // the buffer stays.
+        const qint64 rate = m_request.receiveLimit->tightestRate();
+        const long buffer = rate > 0 ? long(std::clamp<qint64>(rate / 10, kMinimumLimitedBufferSize, kLimitedReceiveBufferSize))
+                                     : kLimitedReceiveBufferSize;
         curl_easy_setopt(e, CURLOPT_BUFFERSIZE, buffer);
-        curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(m_appliedReceiveLimit));
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::progressCallback);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     }
 }
 
-int HttpTransfer::progressCallback(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+bool HttpTransfer::holdBack(qint64 length)
 {
-    auto *transfer = static_cast<HttpTransfer *>(self);
-    const qint64 limit = transfer->m_request.receiveLimit->bytesPerSecond();
-    if (limit != transfer->m_appliedReceiveLimit) {
-        transfer->m_appliedReceiveLimit = limit;
-        curl_easy_setopt(transfer->m_easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
+    const auto now = ReceiveLimit::Clock::now();
+    const ReceiveLimit::Clock::duration wait = m_request.receiveLimit->waitBefore(now);
+    if (wait > ReceiveLimit::Clock::duration::zero()) {
+        // libcurl keeps the chunk and stops reading the connection until the loop lets it go on.
+        m_heldUntil = now + wait;
+        if (m_whenHeld)
+            m_whenHeld();
+        if (m_handler)
+            m_handler->onHeldByLimit();
+        return true;
     }
-    return 0;
+    m_request.receiveLimit->spend(length, now);
+    return false;
+}
+
+void HttpTransfer::release()
+{
+    if (!m_heldUntil || !m_easy)
+        return;
+    m_heldUntil.reset();
+    // libcurl hands the kept chunk to the write callback from within this call, which may hold
+    // the request back again.
+    curl_easy_pause(m_easy, CURLPAUSE_CONT);
 }
 
 void HttpTransfer::complete(const std::optional<HttpError> &error)
@@ -198,6 +208,8 @@ bool HttpTransfer::tick()
 {
     if (m_completed || !m_responseDelivered || !m_handler || m_stoppedByHandler)
         return true;
+    if (m_heldUntil)
+        m_handler->onHeldByLimit();
     if (m_handler->onTick())
         return true;
     m_stoppedByHandler = true;
@@ -247,6 +259,8 @@ size_t HttpTransfer::writeCallback(char *buffer, size_t size, size_t count, void
         return length;
     if (length == 0)
         return 0;
+    if (transfer->m_request.receiveLimit && transfer->holdBack(qint64(length)))
+        return CURL_WRITEFUNC_PAUSE;
     if (!transfer->m_handler->onData(buffer, qint64(length))) {
         transfer->m_stoppedByHandler = true;
         return CURL_WRITEFUNC_ERROR;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/httptypes.h"
+#include "platform/receivelimit.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace pelumbra::platform {
@@ -30,6 +32,14 @@ public:
     // The handler's tick, once its answer is being received; false when it stopped the request.
     bool tick();
 
+    // Until when the receive limit holds the request back (libcurl has paused it); none while
+    // it receives.
+    std::optional<ReceiveLimit::Clock::time_point> heldUntil() const { return m_heldUntil; }
+    // Lets a held request receive again.
+    void release();
+    // Called on the network thread each time the limit starts holding the request.
+    void setWhenHeld(std::function<void()> whenHeld) { m_whenHeld = std::move(whenHeld); }
+
     static HttpError cancellation();
 
     std::atomic<bool> cancelRequested{false};
@@ -37,7 +47,8 @@ public:
 private:
     static size_t headerCallback(char *buffer, size_t size, size_t count, void *self);
     static size_t writeCallback(char *buffer, size_t size, size_t count, void *self);
-    static int progressCallback(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    // True when the limit holds the chunk back: it is then kept by libcurl for later.
+    bool holdBack(qint64 length);
     void setUpOptions();
     size_t onHeaderLine(const char *buffer, size_t length);
     bool isFollowedRedirect() const;
@@ -55,7 +66,8 @@ private:
     QByteArray m_proxyPassword;
     QByteArray m_caFile;
     QByteArray m_caDirectory;
-    qint64 m_appliedReceiveLimit = 0;
+    std::optional<ReceiveLimit::Clock::time_point> m_heldUntil;
+    std::function<void()> m_whenHeld;
     HttpResponse m_pending;
     bool m_responseDelivered = false;
     bool m_stoppedByHandler = false;

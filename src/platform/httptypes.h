@@ -30,8 +30,8 @@ struct HttpRequest
     // defaults are the environment's proxies, the system's authorities plus those
     // CURL_CA_BUNDLE / SSL_CERT_FILE / SSL_CERT_DIR name, and no speed limit.
     std::optional<ProxySettings> proxy;
-    std::optional<TlsTrust> trust;                    // absent everywhere: TlsTrust::resolve({}) when the request starts
-    std::shared_ptr<const ReceiveLimit> receiveLimit; // absent: none
+    std::optional<TlsTrust> trust;              // absent everywhere: TlsTrust::resolve({}) when the request starts
+    std::shared_ptr<ReceiveLimit> receiveLimit; // absent: none
     // Decode a body the server compressed (Content-Encoding gzip or deflate) although the
     // request asked for it as it is; off, the body is delivered exactly as sent.
     bool decodeContent = false;
@@ -94,6 +94,9 @@ public:
     // Return false to stop the request.
     virtual bool onTick() { return true; }
     static constexpr int kTickMilliseconds = 100;
+    // The receive limit holds back bytes that arrived: the connection is not silent. Called when
+    // the limit starts holding and with every tick while it holds.
+    virtual void onHeldByLimit() {}
 };
 
 } // namespace pelumbra::platform

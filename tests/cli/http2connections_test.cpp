@@ -5,6 +5,7 @@
 #include "support/testenvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -73,6 +74,37 @@ TEST(CliOverHttp2, SpansRunningAtTheSameTimeNeverShareATcpConnection)
         EXPECT_GE(tcpConnections.size(), connections);
         EXPECT_EQ(mostAtOnce, connections) << "the spans did not all run at the same time";
     }
+}
+
+// A speed limit holds a connection back by pausing its stream until the limit lets it go on: over
+// HTTP/2 the stream must come back each time, to the last byte. A loose lower bound only: at
+// 2 MiB/s four MB take about two seconds, without a limit a fraction of one.
+TEST(CliOverHttp2, ALimitedDownloadPausesAndResumesItsStreamsToTheLastByte)
+{
+    if (const QString reason = NginxServer::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    CliHome home;
+    ASSERT_TRUE(home.isValid());
+    QTemporaryDir served(temporaryHome() + QStringLiteral("/www-XXXXXX"));
+    const QByteArray content = randomBytes(4'000'000, 7);
+    {
+        QFile file(QDir(served.path()).filePath(QStringLiteral("image.bin")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    NginxServer nginx(served.path(), NginxOptions{true, QString()});
+    ASSERT_TRUE(nginx.isRunning()) << nginx.errorText().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    const CliResult outcome = home.run({QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("--limit-rate"),
+                                        QStringLiteral("2M"), QStringLiteral("--ca-certificate"), nginx.certificateFile(),
+                                        QStringLiteral("-d"), home.downloads(), nginx.url(QStringLiteral("/image.bin")).toString()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(CliHome::readFile(QDir(home.downloads()).filePath(QStringLiteral("image.bin"))) == content);
+    EXPECT_GE(clock.elapsed(), 1500) << "the limit did not hold the streams back";
+    for (const NginxLogLine &line : nginx.accessLog())
+        EXPECT_EQ(line.protocol, QStringLiteral("HTTP/2.0")) << line.request.toStdString();
 }
 
 } // namespace

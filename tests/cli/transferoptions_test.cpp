@@ -246,7 +246,9 @@ TEST_F(CliTransferOptions, ANewLinkKeepsTheDataOnlyForTheSameFile)
         CliHome fresh;
         QProcess first;
         fresh.start(first, {QStringLiteral("-d"), fresh.downloads(), QStringLiteral("--limit-rate"), QStringLiteral("200K"), server.url("/expired.bin").toString()});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.bytesInPartFiles() >= 100'000; }, 20000));
+        // The four spans share the limit: each then holds more than the bytes a resume reads
+        // again to check that the file is the same.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.bytesInPartFiles() >= 400'000; }, 20000));
         ::kill(pid_t(first.processId()), SIGINT);
         EXPECT_EQ(CliHome::finish(first).exitCode, 130);
         ASSERT_EQ(fresh.list().size(), 1);
