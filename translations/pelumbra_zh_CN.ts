@@ -1047,8 +1047,8 @@
         <translation>总速度限制</translation>
     </message>
     <message>
-        <source>Shared by all downloads, such as 512K or 2M per second. Leave it empty for no limit.</source>
-        <translation>由所有下载共享，例如每秒 512K 或 2M。留空表示不限速。</translation>
+        <source>Shared by all downloads, such as 512K or 2M per second (K = 1024 bytes). Leave it empty for no limit.</source>
+        <translation>由所有下载共享，例如每秒 512K 或 2M（K = 1024 字节）。留空表示不限速。</translation>
     </message>
 </context>
 <context>
@@ -1311,8 +1311,8 @@
         <translation>更换链接</translation>
     </message>
     <message>
-        <source>The most this download may receive per second, shared by its connections, such as 512K or 2M. Leave it empty for no limit.</source>
-        <translation>此下载每秒最多接收的数据量，由它的各个连接共享，例如 512K 或 2M。留空表示不限速。</translation>
+        <source>The most this download may receive per second, shared by its connections, such as 512K or 2M (K = 1024 bytes). Leave it empty for no limit.</source>
+        <translation>此下载每秒最多接收的数据量，由它的各个连接共享，例如 512K 或 2M（K = 1024 字节）。留空表示不限速。</translation>
     </message>
     <message>
         <source>A new address for the same file. The downloaded data is kept when the new address serves the same file; otherwise the download starts again.</source>

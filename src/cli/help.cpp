@@ -26,6 +26,7 @@ QString helpText()
         "      --resume             resume every paused or failed transfer of the list\n"
         "      --checksum ALG=HEX   the file's sha-256, sha-1, sha-512 or md5, checked before it is kept\n"
         "      --limit-rate RATE    per file (512K, 2M); --total-limit-rate RATE: all files together\n"
+        "                           in bytes per second; K = 1024 bytes, M = 1024K, G = 1024M\n"
         "      --relink ID URL      the new address of a paused or failed transfer, then download it\n"
         "      --proxy URL          also --no-proxy; --ca-certificate FILE trusts its authorities too\n"
         "      --header 'N: V'      sent with every request (repeatable); also --referer, --user-agent\n"

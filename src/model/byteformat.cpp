@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace pelumbra {
 
 QString formatBytes(qint64 bytes)
@@ -29,6 +31,35 @@ QString formatRate(double bytesPerSecond)
     if (rate >= 1000)
         return QString::asprintf("%.0f KB/s", rate / 1000);
     return QString::asprintf("%.0f B/s", rate);
+}
+
+QString formatLimit(qint64 bytesPerSecond)
+{
+    if (bytesPerSecond < 1024)
+        return QString::number(std::max<qint64>(bytesPerSecond, 0)) + QStringLiteral(" B/s");
+    static const char *const units[] = {"B/s", "KiB/s", "MiB/s", "GiB/s"};
+    int unit = 1;
+    qint64 size = 1024;
+    while (unit < 3 && bytesPerSecond >= size * 1024) {
+        size *= 1024;
+        ++unit;
+    }
+    qint64 whole = bytesPerSecond / size;
+    const qint64 rest = bytesPerSecond % size;
+    if (rest == 0)
+        return QString::asprintf("%lld %s", static_cast<long long>(whole), units[unit]);
+    // Integer rounding: printf's would round an exact half to even ("1.2" for 1.25 MiB/s).
+    qint64 tenths = (rest * 10 + size / 2) / size;
+    if (tenths == 10) {
+        ++whole;
+        tenths = 0;
+    }
+    // 1048575 B/s is just under 1 MiB/s: "1.0 MiB/s", not "1024.0 KiB/s".
+    if (whole == 1024 && unit < 3) {
+        whole = 1;
+        ++unit;
+    }
+    return QString::asprintf("%lld.%lld %s", static_cast<long long>(whole), static_cast<long long>(tenths), units[unit]);
 }
 
 } // namespace pelumbra

@@ -1,5 +1,7 @@
+#include "manager/downloadmanager.h" // RowInputState holds a QPointer to it
 #include "support/printers.h"
 #include "ui/downloads/formatting.h"
+#include "ui/downloads/rowinputstate.h"
 #include "uitestsupport.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +56,69 @@ TEST(FormatRate, FixedFormatsWhateverTheValue)
     }
 }
 
+TEST(FormatLimit, BinaryUnitsAsTyped)
+{
+    constexpr qint64 KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB;
+    const struct Case
+    {
+        qint64 limit;
+        const char *text;
+    } cases[] = {
+        {500 * KiB, "500 KiB/s"}, // "500K", not the "512 KB/s" of the decimal units
+        {2 * MiB, "2 MiB/s"},
+        {3 * MiB / 2, "1.5 MiB/s"},
+        {GiB, "1 GiB/s"},
+        {900, "900 B/s"},
+        {1023, "1023 B/s"},
+        {1024, "1 KiB/s"},
+        {1025, "1.0 KiB/s"},        // not exact: the decimal stays, so a whole number means the exact limit
+        {5 * MiB / 4, "1.3 MiB/s"}, // an exact half rounds up, not to even
+        {314'573, "307.2 KiB/s"},   // "0.3M" as parsed
+        {MiB - 1, "1.0 MiB/s"},     // rounds up into the next unit, not "1024.0 KiB/s"
+        {MiB - 52, "1023.9 KiB/s"},
+        {2048 * GiB, "2048 GiB/s"}, // no unit past GiB, as none is typed
+        {std::numeric_limits<qint64>::max(), "8589934592.0 GiB/s"},
+        {0, "0 B/s"},
+        {-5, "0 B/s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(formatLimit(c.limit), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(FormatNumbers, PointAsDecimalSeparatorInChineseToo)
 {
     test::LanguageScope chinese(QStringLiteral("zh-Hans"));
     EXPECT_EQ(formatBytes(1'536'000), QStringLiteral("1.5 MB"));
     EXPECT_EQ(formatRate(2'500'000), QStringLiteral("2.5 MB/s"));
+    EXPECT_EQ(formatLimit(3 * 1024 * 1024 / 2), QStringLiteral("1.5 MiB/s"));
+}
+
+TEST(LimitField, TextReadsBackToTheSameLimit)
+{
+    const struct Case
+    {
+        qint64 limit;
+        const char *text;
+    } cases[] = {
+        {500 * 1024, "500K"},
+        {2 * 1024 * 1024, "2M"},
+        {3 * 1024 * 1024 / 2, "1536K"}, // typed as "1.5M"
+        {qint64(1) << 30, "1G"},
+        {qint64(5) << 40, "5120G"},
+        {314'573, "314573"}, // "0.3M" as parsed: bytes, nothing lost
+        {1, "1"},
+        {0, ""}, // no limit: an empty field
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = RowInputState::rateText(c.limit);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        const auto back = RowInputState::rateFromField(text);
+        ASSERT_TRUE(std::holds_alternative<qint64>(back));
+        EXPECT_EQ(std::get<qint64>(back), c.limit);
+    }
 }
 
 DownloadItem downloading(std::optional<qint64> total, qint64 received, double speed)

@@ -120,6 +120,21 @@ TEST_F(MainViewStateTest, SectionsAndTexts)
     AppSettings::instance()->setLanguageRaw(QStringLiteral("en"));
 }
 
+TEST_F(MainViewStateTest, TopBarShowsTheTotalLimitInTheUnitsItWasTypedIn)
+{
+    EXPECT_EQ(view.speedLimitText(), QString());
+    manager->setTotalSpeedLimit(500 * 1024); // "500K"
+    EXPECT_EQ(view.speedLimitText(), QStringLiteral("Limit: 500 KiB/s"));
+    manager->setTotalSpeedLimit(3 * 1024 * 1024 / 2);
+    EXPECT_EQ(view.speedLimitText(), QStringLiteral("Limit: 1.5 MiB/s"));
+    {
+        test::LanguageScope chinese(QStringLiteral("zh-Hans"));
+        EXPECT_EQ(view.speedLimitText(), QStringLiteral("限速：1.5 MiB/s"));
+    }
+    manager->setTotalSpeedLimit(0);
+    EXPECT_EQ(view.speedLimitText(), QString());
+}
+
 TEST_F(MainViewStateTest, HandOffIsAPassingNoticeNotADialog)
 {
     ManagerAccess::report(*manager, UserMessage::info(QStringLiteral("Sent to Transmission.")));

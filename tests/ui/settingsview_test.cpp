@@ -174,6 +174,35 @@ TEST_F(SettingsViewTest, SectionsInOrderInBothLanguages)
         << "a language is always named in its own language";
 }
 
+TEST_F(SettingsViewTest, TotalLimitFieldReadsBackAndTheCaptionNamesTheUnit)
+{
+    const struct Case
+    {
+        const char *typed;
+        qint64 limit;
+        const char *shown;
+    } kCases[] = {
+        {"500K", 500 * 1024, "500K"},
+        {"1.5M", 3 * 1024 * 1024 / 2, "1536K"},
+        {"1024K", 1024 * 1024, "1M"},
+        {"", 0, ""},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(view.applySpeedLimit(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(manager->totalSpeedLimit(), c.limit);
+        EXPECT_EQ(view.speedLimitText(), QString::fromLatin1(c.shown));
+    }
+    {
+        LanguageScope english(QStringLiteral("en"));
+        EXPECT_TRUE(view.speedLimitCaption().contains(QStringLiteral("512K or 2M per second (K = 1024 bytes)")))
+            << view.speedLimitCaption().toStdString();
+    }
+    LanguageScope chinese(QStringLiteral("zh-Hans"));
+    EXPECT_TRUE(view.speedLimitCaption().contains(QStringLiteral("（K = 1024 字节）")))
+        << view.speedLimitCaption().toStdString();
+}
+
 TEST(VersionLine, MissingValuesFallBack)
 {
     LanguageScope english(QStringLiteral("en"));

@@ -190,7 +190,7 @@ QString MainViewState::speedLimitText() const
     if (!m_manager || !m_manager->isSpeedLimited())
         return QString();
     if (m_manager->totalSpeedLimit() > 0)
-        return translate("MainWindow", "Limit: %1").arg(formatRate(double(m_manager->totalSpeedLimit())));
+        return translate("MainWindow", "Limit: %1").arg(formatLimit(m_manager->totalSpeedLimit()));
     return translate("MainWindow", "Speed limits on");
 }
 

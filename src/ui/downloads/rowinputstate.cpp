@@ -4,6 +4,8 @@
 #include "manager/downloadmanager.h"
 #include "platform/language.h"
 
+#include <utility>
+
 namespace pelumbra::ui {
 
 bool RowInputState::open(const QString &command, const QUuid &id)
@@ -44,7 +46,7 @@ QString RowInputState::message() const
     switch (m_kind) {
     case Kind::SpeedLimit:
         return translate("RowInput", "The most this download may receive per second, shared by its connections, "
-                                     "such as 512K or 2M. Leave it empty for no limit.");
+                                     "such as 512K or 2M (K = 1024 bytes). Leave it empty for no limit.");
     case Kind::Link:
         return translate("RowInput", "A new address for the same file. The downloaded data is kept when the new "
                                      "address serves the same file; otherwise the download starts again.");
@@ -109,10 +111,11 @@ QString RowInputState::rateText(qint64 bytesPerSecond)
 {
     if (bytesPerSecond <= 0)
         return QString();
-    if (bytesPerSecond % (1024 * 1024) == 0)
-        return QString::number(bytesPerSecond / (1024 * 1024)) + u'M';
-    if (bytesPerSecond % 1024 == 0)
-        return QString::number(bytesPerSecond / 1024) + u'K';
+    // The largest suffix that keeps the number whole, so the text reads back to the same limit.
+    for (const auto &[size, suffix] : {std::pair{qint64(1) << 30, u'G'}, {qint64(1) << 20, u'M'}, {qint64(1) << 10, u'K'}}) {
+        if (bytesPerSecond % size == 0)
+            return QString::number(bytesPerSecond / size) + suffix;
+    }
     return QString::number(bytesPerSecond);
 }
 

@@ -54,7 +54,7 @@ public:
     Q_INVOKABLE bool submit(const QString &answer);
     Q_INVOKABLE void dismiss();
 
-    // A rate as the field shows it: "512K", "2M", or bytes; empty for none.
+    // A rate as the field shows it: "512K", "2M", "1G" (binary, as typed), or bytes; empty for none.
     static QString rateText(qint64 bytesPerSecond);
     // A rate field's text read back: bytes per second (0 for an empty field: no limit), or why
     // the text is no rate.

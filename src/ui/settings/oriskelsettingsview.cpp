@@ -136,7 +136,8 @@ QString OriskelSettingsView::speedLimitTitle() const
 QString OriskelSettingsView::speedLimitCaption() const
 {
     return translate("OriskelSettingsView",
-                     "Shared by all downloads, such as 512K or 2M per second. Leave it empty for no limit.");
+                     "Shared by all downloads, such as 512K or 2M per second (K = 1024 bytes). Leave it empty for no "
+                     "limit.");
 }
 
 QString OriskelSettingsView::speedLimitText() const
