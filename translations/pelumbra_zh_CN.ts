@@ -1301,6 +1301,17 @@
     </message>
 </context>
 <context>
+    <name>RetryNote</name>
+    <message>
+        <source>the server asks to wait; retrying at %1</source>
+        <translation>服务器要求等待；将于 %1 重试</translation>
+    </message>
+    <message>
+        <source>retrying (%1 of %2) in %3 s: %4</source>
+        <translation>%3 秒后重试（第 %1 次，共 %2 次）：%4</translation>
+    </message>
+</context>
+<context>
     <name>RowInput</name>
     <message>
         <source>Limit Speed</source>
@@ -1706,6 +1717,46 @@
     <message>
         <source>The server kept closing the connection. Downloaded data was kept; retry to resume. (%1)</source>
         <translation>服务器一再关闭连接。已保留已下载部分，可以重试续传。（%1）</translation>
+    </message>
+    <message>
+        <source>the server is busy (HTTP %1)</source>
+        <translation>服务器繁忙（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>the server refused more requests for now (HTTP %1)</source>
+        <translation>服务器暂时拒绝更多请求（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>the server answered HTTP %1</source>
+        <translation>服务器返回 HTTP %1</translation>
+    </message>
+    <message>
+        <source>the server sent no answer</source>
+        <translation>服务器没有应答</translation>
+    </message>
+    <message>
+        <source>the server closed the connection early</source>
+        <translation>服务器提前关闭了连接</translation>
+    </message>
+    <message>
+        <source>could not connect to the server</source>
+        <translation>无法连接到服务器</translation>
+    </message>
+    <message>
+        <source>the server stopped sending data</source>
+        <translation>服务器停止发送数据</translation>
+    </message>
+    <message>
+        <source>the server closed the connection without an answer</source>
+        <translation>服务器未应答就关闭了连接</translation>
+    </message>
+    <message>
+        <source>the connection was reset</source>
+        <translation>连接被重置</translation>
+    </message>
+    <message>
+        <source>the server broke off the HTTP/2 stream</source>
+        <translation>服务器中断了 HTTP/2 数据流</translation>
     </message>
 </context>
 <context>

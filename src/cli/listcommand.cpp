@@ -85,6 +85,8 @@ QJsonObject jsonRecord(const DownloadItem &item)
     object.insert(QStringLiteral("connectionCeiling"),
                   use.live && item.connectionCeiling ? QJsonValue(*item.connectionCeiling) : QJsonValue());
     object.insert(QStringLiteral("fewerConnections"), fewer);
+    // The wait for a new attempt, while the transfer is in one.
+    object.insert(QStringLiteral("retry"), item.retry ? QJsonValue(retryNoteObject(*item.retry)) : QJsonValue());
     return object;
 }
 

@@ -3,6 +3,7 @@
 #include "model/transferstatus.h"
 #include "platform/language.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <cmath>
@@ -93,7 +94,10 @@ QString progressLine(const DownloadItem &item, int width, bool joining, std::opt
                      std::optional<double> verified)
 {
     QStringList parts;
-    if (item.status == TransferStatus::Checking) {
+    if (item.retry) {
+        parts << retryText(*item.retry, QDateTime::currentDateTime());
+        parts << formatBytes(item.receivedBytes);
+    } else if (item.status == TransferStatus::Checking) {
         parts << translate("TerminalProgress", "checking the server");
     } else if (verified) {
         parts << translate("TerminalProgress", "checking the checksum");

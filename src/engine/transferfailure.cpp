@@ -140,4 +140,42 @@ QString TransferFailure::message() const
     }
 }
 
+QString TransferFailure::retryReason() const
+{
+    if (m_error) {
+        switch (m_error->kind()) {
+        case TransferError::Kind::RejectedStatus:
+            if (m_error->status() == 503)
+                return translate("TransferFailure", "the server is busy (HTTP %1)").arg(m_error->status());
+            if (m_error->status() == 429)
+                return translate("TransferFailure", "the server refused more requests for now (HTTP %1)").arg(m_error->status());
+            return translate("TransferFailure", "the server answered HTTP %1").arg(m_error->status());
+        case TransferError::Kind::NoResponse:
+            return translate("TransferFailure", "the server sent no answer");
+        case TransferError::Kind::IncompletePart:
+            return translate("TransferFailure", "the server closed the connection early");
+        default:
+            return message();
+        }
+    }
+    switch (m_platformCode) {
+    case platform::kCurlCouldNotConnect:
+        return translate("TransferFailure", "could not connect to the server");
+    case platform::kCurlTimedOut:
+        return translate("TransferFailure", "the server stopped sending data");
+    case platform::kCurlPartialFile:
+        return translate("TransferFailure", "the server closed the connection early");
+    case platform::kCurlGotNothing:
+        return translate("TransferFailure", "the server closed the connection without an answer");
+    case platform::kCurlSendError:
+    case platform::kCurlReceiveError:
+        return translate("TransferFailure", "the connection was reset");
+    case platform::kCurlHttp2:
+    case platform::kCurlHttp2Stream:
+        return translate("TransferFailure", "the server broke off the HTTP/2 stream");
+    default:
+        return message();
+    }
+}
+
 } // namespace pelumbra

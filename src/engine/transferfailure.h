@@ -36,6 +36,8 @@ public:
     // "Could not <operation> <path>: <system text>" for a file operation, the engine's message
     // in the interface language, or the platform's text.
     QString message() const;
+    // Why a new attempt is needed, in a few lower-case words for "retrying … : <reason>".
+    QString retryReason() const;
     bool isCancellation() const { return m_cancelled; }
     // Present for the engine's own reasons only.
     std::optional<TransferError> transferError() const { return m_error; }

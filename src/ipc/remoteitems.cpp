@@ -13,6 +13,7 @@ namespace {
 // Keys of a record's runtime fields, which the list file never holds.
 constexpr char kOpenConnections[] = "openConnections";
 constexpr char kConnectionCeiling[] = "connectionCeiling";
+constexpr char kRetry[] = "retry";
 } // namespace
 
 QJsonArray itemsArray(QList<DownloadItem> items)
@@ -28,13 +29,15 @@ QJsonArray itemsArray(QList<DownloadItem> items)
     // a program that does not know them reads the records as before.
     for (qsizetype n = 0; n < array.size() && n < items.size(); ++n) {
         const DownloadItem &item = items.at(n);
-        if (item.openConnections <= 0 && !item.connectionCeiling)
+        if (item.openConnections <= 0 && !item.connectionCeiling && !item.retry)
             continue;
         QJsonObject object = array.at(n).toObject();
         if (item.openConnections > 0)
             object.insert(QLatin1String(kOpenConnections), item.openConnections);
         if (item.connectionCeiling)
             object.insert(QLatin1String(kConnectionCeiling), *item.connectionCeiling);
+        if (item.retry)
+            object.insert(QLatin1String(kRetry), retryNoteObject(*item.retry));
         array.replace(n, object);
     }
     return array;
@@ -69,6 +72,7 @@ std::optional<QList<DownloadItem>> itemsOf(const QJsonObject &message)
         DownloadItem &item = (*items)[n];
         item.openConnections = count(object.value(QLatin1String(kOpenConnections))).value_or(0);
         item.connectionCeiling = count(object.value(QLatin1String(kConnectionCeiling)));
+        item.retry = retryNoteFrom(object.value(QLatin1String(kRetry)).toObject());
     }
     return items;
 }

@@ -12,7 +12,7 @@ namespace pelumbra::ipc {
 
 // Transfers travel between programs as the list file writes them, without what only the
 // engine needs (the site's cookies, referrer and user agent stay in the owner), and with what
-// a running transfer has now ("openConnections", "connectionCeiling"), which the list file
+// a running transfer has now ("openConnections", "connectionCeiling", "retry"), which the list file
 // never holds.
 QJsonArray itemsArray(QList<DownloadItem> items);
 

@@ -202,6 +202,7 @@ void TransferRun::complete(const QString &finishedPath)
     record.speedBytesPerSecond = 0;
     record.openConnections = 0;
     record.connectionCeiling.reset();
+    record.retry.reset();
     record.errorMessage.reset();
     store.update(*row, record);
     m_host.transferCompleted(record, finishedPath);
@@ -227,6 +228,7 @@ void TransferRun::fail(const QString &message)
     record.speedBytesPerSecond = 0;
     record.openConnections = 0;
     record.connectionCeiling.reset();
+    record.retry.reset();
     store.update(*row, record);
     end(true);
 }

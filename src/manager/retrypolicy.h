@@ -13,9 +13,10 @@ struct RetryPolicy
 {
     // Attempts after a failed one, per span (and for the probe), counted while attempts fail
     // without a single new byte: a span that keeps getting somewhere keeps going.
-    int retries = 5;
-    // The wait before the first new attempt; it doubles with every failure in a row.
-    int firstDelayMs = 1000;
+    int retries = 7;
+    // The wait before the first new attempt: soon, since most failures pass at once (a reset, a
+    // cut body). It doubles with every failure in a row: seven attempts wait about 32 s in all.
+    int firstDelayMs = 250;
     int longestDelayMs = 30'000;
     // A server's Retry-After is honoured up to this long.
     int longestRetryAfterMs = 300'000;
@@ -24,12 +25,14 @@ struct RetryPolicy
     int stallHandOverMs = 5000;
 
     // The wait before attempt `failures` + 1, after `failures` failures in a row (1 or more).
-    qint64 delayMs(int failures, std::optional<int> retryAfterSeconds) const
+    // `jitter` (around 1) spreads the attempts of many connections that failed together.
+    qint64 delayMs(int failures, std::optional<int> retryAfterSeconds, double jitter = 1.0) const
     {
         if (retryAfterSeconds)
             return std::min<qint64>(qint64(*retryAfterSeconds) * 1000, longestRetryAfterMs);
         const int doublings = std::clamp(failures - 1, 0, 20);
-        return std::min<qint64>(qint64(firstDelayMs) << doublings, longestDelayMs);
+        const qint64 delay = std::min<qint64>(qint64(firstDelayMs) << doublings, longestDelayMs);
+        return std::max<qint64>(0, qint64(double(delay) * jitter));
     }
 };
 

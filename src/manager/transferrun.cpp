@@ -20,7 +20,9 @@
 #include "platform/httptypes.h"
 #include "platform/language.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -38,6 +40,12 @@ qint64 realMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Spreads the next attempts of connections that failed together over a quarter either way.
+double retryJitter()
+{
+    return 0.75 + QRandomGenerator::global()->bounded(0.5);
 }
 
 // What a new connection is assumed to need before its first byte arrives, in seconds, until
@@ -146,13 +154,17 @@ void TransferRun::probeFailed(const TransferFailure &failure)
 {
     // A server nobody answers at all is not tried again: the link is likely wrong.
     const bool retry = failure.isTransient() && failure.platformCode() != platform::kCurlCouldNotConnect;
-    if (m_cancelled || !retry || ++m_probeFailures > m_host.retryPolicy().retries) {
+    const RetryPolicy &policy = m_host.retryPolicy();
+    if (m_cancelled || !retry || ++m_probeFailures > policy.retries) {
         fail(failure.message());
         return;
     }
-    const qint64 delay = m_host.retryPolicy().delayMs(m_probeFailures, failure.retryAfterSeconds());
+    const qint64 delay = policy.delayMs(m_probeFailures, failure.retryAfterSeconds(), retryJitter());
     qCDebug(lcManager) << "run" << m_id << "probe failed, again in" << delay << "ms:" << failure.message();
+    m_probeRetry = Retry{realMs() + delay, m_probeFailures, failure.retryReason(), failure.retryAfterSeconds().has_value()};
     m_retryTimer.start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
+    m_progressTimer.start(); // the row counts the wait down
+    publishRetryNote();
 }
 
 void TransferRun::startWorkers()
@@ -531,6 +543,46 @@ double TransferRun::setUpSeconds() const
     return double(*middle) / 1000.0;
 }
 
+std::optional<RetryNote> TransferRun::retryNote() const
+{
+    const qint64 now = realMs();
+    std::optional<Retry> waiting;
+    if (m_state == State::Probing && !m_probe && m_probeRetry && m_probeRetry->atMs > now)
+        waiting = m_probeRetry;
+    // While other connections receive, the transfer is not waiting: a span's retry is its own.
+    if (m_state == State::Downloading && m_runningWorkers == 0) {
+        for (const SpanCount &count : m_spans) {
+            if (!count.ended && count.lastFailure && count.retryAt > now && (!waiting || count.retryAt < waiting->atMs))
+                waiting = count.lastFailure;
+        }
+    }
+    if (!waiting)
+        return std::nullopt;
+    RetryNote note;
+    note.attempt = waiting->attempt;
+    note.attempts = m_host.retryPolicy().retries;
+    // Whole seconds: the note changes once a second, not with every sample.
+    const qint64 secondsLeft = (waiting->atMs - now + 999) / 1000;
+    note.at = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + secondsLeft);
+    note.reason = waiting->reason;
+    note.serverAsked = waiting->serverAsked;
+    return note;
+}
+
+void TransferRun::publishRetryNote()
+{
+    TransferStore &store = m_host.store();
+    const std::optional<int> row = store.index(m_id);
+    if (!row)
+        return;
+    const std::optional<RetryNote> note = retryNote();
+    if (store.items().at(*row).retry == note)
+        return;
+    DownloadItem record = store.items().at(*row);
+    record.retry = note;
+    store.update(*row, record);
+}
+
 void TransferRun::setSpeedLimit(qint64 bytesPerSecond)
 {
     m_limit->set(bytesPerSecond);
@@ -600,6 +652,10 @@ void TransferRun::sampleProgress()
             store.update(*row, store.items().at(*row));
         return;
     }
+    if (!m_cancelled && m_state == State::Probing) {
+        publishRetryNote();
+        return;
+    }
     if (m_cancelled || m_state != State::Downloading)
         return;
     const std::optional<int> row = store.index(m_id);
@@ -641,14 +697,16 @@ void TransferRun::sampleProgress()
         ? std::optional(m_allowedConnections)
         : std::nullopt;
 
+    const std::optional<RetryNote> retry = retryNote();
     const DownloadItem &current = store.items().at(*row);
     if (current.receivedBytes != received || current.speedBytesPerSecond != speed || current.openConnections != open
-        || current.connectionCeiling != ceiling) {
+        || current.connectionCeiling != ceiling || current.retry != retry) {
         DownloadItem record = current;
         record.receivedBytes = received;
         record.speedBytesPerSecond = speed;
         record.openConnections = open;
         record.connectionCeiling = ceiling;
+        record.retry = retry;
         store.update(*row, record);
     }
     // The part files are the resume state: the list's count is only a hint between writes.
@@ -672,11 +730,16 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
     m_host.connectionsChanged();
 
     const RetryPolicy &policy = m_host.retryPolicy();
+    // Failures in a row are counted until an attempt gets further than any before it: a server
+    // without ranges that cuts every answer at the same point restarts the span each time and
+    // gets nowhere.
+    const bool gotFurther = count.onDisk > count.furthest;
+    count.furthest = std::max(count.furthest, count.onDisk);
     const bool handedOver = std::exchange(count.handingOver, false) && failure && failure->isCancellation();
     if (handedOver && !m_cancelled && !m_firstFailure) {
         // Silent, not failed: the span goes on at once; a server that sends nothing on any
         // connection still ends the transfer after the usual number of attempts.
-        count.failures = gained > 0 ? 1 : count.failures + 1;
+        count.failures = gotFurther ? 1 : count.failures + 1;
         count.retryAt = 0;
         if (count.failures > policy.retries) {
             m_firstFailure = TransferFailure::fromHttpError(platform::HttpError{
@@ -696,16 +759,19 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
         m_allowedConnections = std::max(1, m_runningWorkers);
         const std::optional<int> asked = failure->retryAfterSeconds();
         count.retryAt = asked ? realMs() + policy.delayMs(1, asked) : 0;
+        count.lastFailure = Retry{count.retryAt, count.failures + 1, failure->retryReason(), asked.has_value()};
         qCDebug(lcManager) << "run" << m_id << "turned away on span" << index << "; connections now"
                            << m_allowedConnections;
     } else {
-        count.failures = gained > 0 ? 1 : count.failures + 1;
+        count.failures = gotFurther ? 1 : count.failures + 1;
         if (count.failures > policy.retries) {
             m_firstFailure = failure;
             count.ended = true;
         } else {
-            const qint64 delay = policy.delayMs(count.failures, failure->retryAfterSeconds());
+            const qint64 delay = policy.delayMs(count.failures, failure->retryAfterSeconds(), retryJitter());
             count.retryAt = realMs() + delay;
+            count.lastFailure = Retry{count.retryAt, count.failures, failure->retryReason(),
+                                      failure->retryAfterSeconds().has_value()};
             qCDebug(lcManager) << "run" << m_id << "span" << index << "failed, again in" << delay
                                << "ms:" << failure->message();
         }

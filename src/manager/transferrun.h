@@ -104,6 +104,8 @@ public:
     // received bytes and its speed over the last kSpeedWindowMilliseconds, in one update, and
     // the list file at most every kProgressWriteMilliseconds.
     void sampleProgress();
+    // The wait the transfer is in, when it waits for a new attempt with nothing else running.
+    std::optional<RetryNote> retryNote() const;
 
     static constexpr int kProgressIntervalMilliseconds = 250;
     static constexpr qint64 kSpeedWindowMilliseconds = 2000;
@@ -142,6 +144,8 @@ private:
     // goes on at once over a free connection; false when none has stalled.
     bool handOverStalledSpan();
     void spanEnded(qint64 index, const std::optional<TransferFailure> &failure);
+    // Writes retryNote() into the record when it changed.
+    void publishRetryNote();
     // Ends the download phase once no attempt runs and none is due.
     void endDownloadPhaseIfIdle();
     void startJoin(const DownloadItem &record);
@@ -204,6 +208,15 @@ private:
     std::shared_ptr<SegmentWorker> m_keptBody;
     std::shared_ptr<std::atomic<qint64>> m_keptBodyCount;
     int m_probeFailures = 0;
+    // A wait for a new attempt: until when (real monotonic milliseconds), which attempt, and why.
+    struct Retry
+    {
+        qint64 atMs = 0;
+        int attempt = 0;
+        QString reason;
+        bool serverAsked = false;
+    };
+    std::optional<Retry> m_probeRetry;
     bool m_decodeContent = false; // the server compresses its answers: decoded, one connection
     // The server compresses its answers and a checksum is given: kept as sent, one connection;
     // the checksum step decodes them when the bytes as sent do not match.
@@ -233,7 +246,9 @@ private:
         std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);
         std::shared_ptr<SegmentWorker> worker; // while an attempt runs
         int failures = 0;
-        qint64 retryAt = 0; // real monotonic milliseconds: a waiting span starts no sooner
+        qint64 retryAt = 0;  // real monotonic milliseconds: a waiting span starts no sooner
+        qint64 furthest = 0; // the most bytes on disk any attempt reached
+        std::optional<Retry> lastFailure;
         bool ended = false; // complete, or given up
         qint64 sampledBytes = -1;
         double rate = 0;          // bytes per second of the last attempt, smoothed; 0 while unknown

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/bytespan.h"
+#include "model/retrynote.h"
 #include "model/transferchoices.h"
 #include "model/transferstatus.h"
 
@@ -70,6 +71,8 @@ struct DownloadItem
     // run), and the most the server accepted in this run when it turned further ones away.
     int openConnections = 0;
     std::optional<int> connectionCeiling;
+    // While the transfer waits to try again after a failure, with nothing received meanwhile.
+    std::optional<RetryNote> retry;
 };
 
 // How a transfer connects: what it has open against what it asked for, and why fewer.

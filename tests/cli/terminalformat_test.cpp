@@ -3,6 +3,8 @@
 #include "platform/preferences.h"
 #include "support/printers.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace pelumbra::cli {
@@ -53,6 +55,16 @@ TEST(ProgressLine, TheNameGivesWayFirstThenTheLeastNeededFigures)
     EXPECT_TRUE(progressLine(item, 120, true).contains(QStringLiteral("joining the parts")));
     EXPECT_TRUE(progressLine(item, 120, true, 0.25).contains(QStringLiteral("joining the parts  25.0%")));
     EXPECT_TRUE(progressLine(item, 120, false, std::nullopt, 0.5).contains(QStringLiteral("checking the checksum  50.0%")));
+}
+
+TEST(ProgressLine, AWaitForANewAttemptSaysSoInsteadOfTheFigures)
+{
+    DownloadItem item = downloading(QStringLiteral("busy.iso"));
+    item.retry = RetryNote{1, 7, QDateTime::currentDateTime().addSecs(8), QStringLiteral("the server is busy (HTTP 503)"), false};
+    const QString line = progressLine(item, 200);
+    EXPECT_TRUE(line.contains(QStringLiteral("retrying (1 of 7) in "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" s: the server is busy (HTTP 503)"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("ETA"))) << line.toStdString();
 }
 
 TEST(ProgressLine, MoreSpansThanConnectionsAndAServerWithoutRanges)

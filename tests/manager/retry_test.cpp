@@ -6,7 +6,9 @@
 #include "model/transfererror.h"
 #include "support/printers.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <atomic>
 #include <mutex>
@@ -263,6 +265,60 @@ TEST_F(RetryTest, ProbeTurnedAwayIsTriedAgainButNobodyListeningFailsAtOnce)
     const QUuid nobody = manager->items().first().id;
     ASSERT_TRUE(waitForStatus(nobody, TransferStatus::Failed));
     EXPECT_TRUE(errorOf(nobody).startsWith(QStringLiteral("Could not connect to the server."))) << errorOf(nobody).toStdString();
+}
+
+// Without ranges every attempt starts over: one cut at the same point each time gets no further,
+// and its attempts run out like any others instead of fetching the same bytes forever.
+TEST_F(RetryTest, AServerWithoutRangesThatCutsEveryAnswerAtTheSamePointRunsOutOfAttempts)
+{
+    ServedFile whole;
+    whole.honourRanges = false;
+    const QUrl url = serve("/cut.bin", content, whole);
+    server.setHook([this](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        ScriptedReply reply = server.fileReply(request);
+        reply.body.truncate(100'000);
+        reply.declaredLength = kSize;
+        return reply;
+    });
+    startManager();
+    const QUuid id = add(url);
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Failed)) << "requests: " << server.requestCount();
+    EXPECT_FALSE(errorOf(id).isEmpty());
+    // The probe's answer is the first attempt; a new request for each retry, and no more.
+    EXPECT_EQ(server.requestCount(), 1 + fastRetries().retries);
+    EXPECT_FALSE(current(id).retry);
+}
+
+// With nothing else to do, the transfer says which attempt it waits for, why and until when;
+// once the attempt runs the word goes.
+TEST_F(RetryTest, AWaitForANewAttemptIsShownWithItsCountAndReason)
+{
+    std::atomic<int> spans{0};
+    const QUrl url = serve("/wait.bin", content);
+    server.setHook([&](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+        if (request.header("Range") == QByteArray("bytes=0-0") || ++spans > 1)
+            return std::nullopt;
+        ScriptedReply reply;
+        reply.status = 503;
+        reply.setHeader("Retry-After", "2");
+        return reply;
+    });
+    startManager();
+    manager->setConnectionCount(1);
+    const QDateTime before = QDateTime::currentDateTime();
+    const QUuid id = add(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current(id).retry.has_value(); }, 10000));
+    const RetryNote note = *current(id).retry;
+    EXPECT_EQ(note.attempt, 1);
+    EXPECT_EQ(note.attempts, fastRetries().retries);
+    EXPECT_EQ(note.reason, QStringLiteral("the server is busy (HTTP 503)"));
+    EXPECT_TRUE(note.serverAsked);
+    EXPECT_GE(note.at, before.addSecs(1));
+    EXPECT_EQ(current(id).status, TransferStatus::Downloading);
+
+    ASSERT_TRUE(waitForStatus(id, TransferStatus::Completed)) << errorOf(id).toStdString();
+    EXPECT_FALSE(current(id).retry);
+    EXPECT_TRUE(fileContent(downloaded(QStringLiteral("wait.bin"))) == content);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ui/downloads/rowinputstate.h"
 #include "uitestsupport.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -156,6 +158,16 @@ TEST(RemainingTime, BothLanguages)
         test::LanguageScope chinese(QStringLiteral("zh-Hans"));
         EXPECT_EQ(remainingTimeText(c.item), QString::fromUtf8(c.chinese));
     }
+}
+
+TEST(RemainingTime, AWaitForANewAttemptTakesTheEtasPlace)
+{
+    test::LanguageScope english(QStringLiteral("en"));
+    DownloadItem item = downloading(1000, 10, 0);
+    item.retry = RetryNote{2, 7, QDateTime::currentDateTime().addSecs(30), QStringLiteral("the connection was reset"), false};
+    const QString text = remainingTimeText(item);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Retrying (2 of 7) in "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" s: the connection was reset"))) << text.toStdString();
 }
 
 TEST(RemainingTime, HugeValueStaysInTheEtaForm)

@@ -2,6 +2,8 @@
 
 #include "platform/language.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <limits>
 
@@ -42,6 +44,13 @@ qint64 remainingSeconds(qint64 remaining, double bytesPerSecond)
 
 QString remainingTimeText(const DownloadItem &item)
 {
+    // A transfer that waits to try again says so instead of an ETA of nothing.
+    if (item.retry) {
+        QString text = retryText(*item.retry, QDateTime::currentDateTime());
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text;
+    }
     if (!item.totalBytes)
         return translate("RowTexts", "Receiving");
     const QString prefix = translate("RowTexts", "ETA: ");

@@ -19,7 +19,8 @@ QString byteText(const DownloadItem &item);
 QString percentText(const DownloadItem &item);
 
 // The remaining-time text of a downloading transfer: "Receiving" without a size, otherwise
-// "ETA: " followed by "--", seconds, minutes and seconds, or hours and minutes.
+// "ETA: " followed by "--", seconds, minutes and seconds, or hours and minutes; while the
+// transfer waits to try again, the wait ("Retrying (2 of 7) in 3 s: the connection was reset").
 QString remainingTimeText(const DownloadItem &item);
 
 // Whole seconds for `remaining` bytes at `bytesPerSecond` (> 0), saturated instead of
