@@ -19,7 +19,7 @@ _pelumbra_cli()
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -c|--connections)
-            COMPREPLY=($(compgen -W "2 4 8 16" -- "$cur"))
+            COMPREPLY=($(compgen -W "2 4 8 16 32 64" -- "$cur"))
             return ;;
         -j|--max-files)
             COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur"))

@@ -963,10 +963,6 @@
         <translation>%1 路</translation>
     </message>
     <message>
-        <source>Used when the server supports ranges; otherwise Pelumbra downloads over one connection.</source>
-        <translation>服务器支持分段时使用这些连接；否则自动单连接下载。</translation>
-    </message>
-    <message>
         <source>Minimum size for segmented downloads</source>
         <translation>开始分段的最小文件</translation>
     </message>
@@ -1049,6 +1045,10 @@
     <message>
         <source>Shared by all downloads, such as 512K or 2M per second (K = 1024 bytes). Leave it empty for no limit.</source>
         <translation>由所有下载共享，例如每秒 512K 或 2M（K = 1024 字节）。留空表示不限速。</translation>
+    </message>
+    <message>
+        <source>Used when the server supports ranges; otherwise Pelumbra downloads over one connection. Many servers limit the connections of one client: Pelumbra learns each server&apos;s limit and keeps to it.</source>
+        <translation>服务器支持分段时使用；否则 Pelumbra 通过单个连接下载。许多服务器会限制单个客户端的连接数：Pelumbra 会记住每个服务器的限制并遵守它。</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,7 @@ QString helpText()
         "  -d, --output-dir DIR     folder for the finished files\n"
         "  -o, --output NAME        file name (one link only; an existing file is never replaced)\n"
         "  -i, --input-file FILE    links from FILE, one a line (- reads stdin; # comments)\n"
-        "  -c, --connections N      connections per file (2 to 16)\n"
+        "  -c, --connections N      connections per file (2 to 64)\n"
         "  -j, --max-files N        files downloaded at once (1 to 4)\n"
         "      --min-split-mb N     smallest size in MB split over connections (1 to 10)\n"
         "      --retries N          new attempts after a connection failed (0 to 20; 7 unless given)\n"

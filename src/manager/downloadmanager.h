@@ -2,6 +2,7 @@
 
 #include "engine/proberesult.h"
 #include "engine/transferfailure.h"
+#include "manager/hostceilings.h"
 #include "manager/p2phandoff.h"
 #include "manager/p2plinkkind.h"
 #include "manager/partlayout.h"
@@ -14,6 +15,7 @@
 #include "manager/usermessage.h"
 #include "model/downloaditem.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -302,6 +304,8 @@ private:
     void tell(const UserMessage &message) override { emit userMessage(message); }
     void connectionsChanged() override { applySpeedLimits(); }
     std::shared_ptr<platform::ReceiveLimit> totalLimit() override { return m_totalLimit; }
+    std::optional<int> connectionCeiling(const QUrl &url) const override { return m_ceilings.ceiling(url); }
+    void learnConnectionCeiling(const QUrl &url, int connections) override { m_ceilings.learn(url, connections); }
     void linkProbed(const QUuid &id, const QString &link, const std::variant<ProbeResult, TransferFailure> &outcome);
     // Hands the limits in force to the limit of all transfers and to each running one's own.
     void applySpeedLimits();
@@ -316,6 +320,7 @@ private:
     P2PHandoff m_handoff;
     ProxyChoice m_proxy;
     std::shared_ptr<platform::ReceiveLimit> m_totalLimit;
+    HostCeilings m_ceilings{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     bool m_queueHeld = false;
     bool m_pumpAwaitsProxy = false; // a pump waited for the stored proxy password
 };

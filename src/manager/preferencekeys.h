@@ -13,6 +13,8 @@ inline const QString autoResumeDownloads = QStringLiteral("Oriskel.autoResumeDow
 inline const QString completionNotificationsEnabled
     = QStringLiteral("Oriskel.completionNotificationsEnabled");
 inline const QString totalSpeedLimit = QStringLiteral("Oriskel.totalSpeedLimit");
+// The connection ceilings learned per server (JSON text).
+inline const QString hostConnectionCeilings = QStringLiteral("Oriskel.hostConnectionCeilings");
 
 // The proxy (its password lives in the keyring, never here).
 inline const QString proxyMode = QStringLiteral("Oriskel.proxyMode");

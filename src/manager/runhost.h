@@ -5,6 +5,7 @@
 #include "model/downloaditem.h"
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -53,6 +54,10 @@ public:
 
     // A run's live connections changed (its download phase began, a span ended).
     virtual void connectionsChanged() = 0;
+    // The most connections the server of `url` was found to accept, if it was.
+    virtual std::optional<int> connectionCeiling(const QUrl &url) const = 0;
+    // The server of `url` turned connections away beyond `connections`.
+    virtual void learnConnectionCeiling(const QUrl &url, int connections) = 0;
     // The limit of all transfers together, above each run's own.
     virtual std::shared_ptr<platform::ReceiveLimit> totalLimit() = 0;
 

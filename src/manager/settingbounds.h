@@ -6,7 +6,7 @@ namespace pelumbra::settingbounds {
 // write them qualified (settingbounds::maxConcurrentFiles): unqualified, the name finds the
 // member function of the same name first.
 inline constexpr int minConnections = 2;
-inline constexpr int maxConnections = 16;
+inline constexpr int maxConnections = 64;
 inline constexpr int minConcurrentFiles = 1;
 inline constexpr int maxConcurrentFiles = 4;
 inline constexpr int minSegmentSizeMB = 1;

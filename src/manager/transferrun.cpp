@@ -42,6 +42,17 @@ qint64 realMs()
         .count();
 }
 
+// A connection the server turned away: a busy answer, a refused connection, or one closed or
+// reset before a single byte of the body.
+bool turnedAway(const TransferFailure &failure, qint64 gained)
+{
+    if (failure.refusesConnection())
+        return true;
+    const int code = failure.platformCode();
+    return gained == 0
+        && (code == platform::kCurlGotNothing || code == platform::kCurlReceiveError || code == platform::kCurlSendError);
+}
+
 // Spreads the next attempts of connections that failed together over a quarter either way.
 double retryJitter()
 {
@@ -186,6 +197,9 @@ void TransferRun::startWorkers()
         return;
     }
     m_allowedConnections = int(std::clamp<qint64>(m_planned.connectionCount, 1, 1024));
+    // A server that turned connections away lately gets no more than it accepted then.
+    if (const std::optional<int> ceiling = m_host.connectionCeiling(m_spanUrl))
+        m_allowedConnections = std::min(m_allowedConnections, *ceiling);
     // Bytes of an earlier run beside spans still to fetch: the server must prove it still has
     // the same file before anything new is written next to them.
     const bool anyHeld = std::any_of(m_spans.cbegin(), m_spans.cend(), [](const SpanCount &c) { return c.onDisk > 0; });
@@ -753,10 +767,14 @@ void TransferRun::spanEnded(qint64 index, const std::optional<TransferFailure> &
         // A failing span does not stop the others: the first failure is reported once all ended.
         m_firstFailure = failure;
         count.ended = true;
-    } else if (failure->refusesConnection() && m_runningWorkers > 0) {
-        // The server takes no more connections than it has now: this span waits for one of
-        // them (and for as long as the server asked), and no attempt is counted.
-        m_allowedConnections = std::max(1, m_runningWorkers);
+    } else if (turnedAway(*failure, gained) && m_runningWorkers > 0) {
+        // The server takes fewer connections than the run has: it steps down to those that
+        // work, by half at the most each time, and the server's ceiling is kept for later
+        // transfers. This span waits for a connection to come free (and for as long as the
+        // server asked), and no attempt is counted.
+        m_allowedConnections
+            = std::max(1, std::min(m_allowedConnections, std::max(m_runningWorkers, m_allowedConnections / 2)));
+        m_host.learnConnectionCeiling(m_spanUrl, m_allowedConnections);
         const std::optional<int> asked = failure->retryAfterSeconds();
         count.retryAt = asked ? realMs() + policy.delayMs(1, asked) : 0;
         count.lastFailure = Retry{count.retryAt, count.failures + 1, failure->retryReason(), asked.has_value()};

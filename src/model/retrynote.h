@@ -11,10 +11,10 @@ namespace pelumbra {
 // A running transfer that waits to try again: which new attempt of how many, when, and why.
 struct RetryNote
 {
-    int attempt = 0;  // 1: the first new attempt
-    int attempts = 0; // the most there are
-    QDateTime at;     // when it goes again
-    QString reason;   // what went wrong, in words ("the server closed the connection early")
+    int attempt = 0;          // 1: the first new attempt
+    int attempts = 0;         // the most there are
+    QDateTime at;             // when it goes again
+    QString reason;           // what went wrong, in words ("the server closed the connection early")
     bool serverAsked = false; // the server named the wait (Retry-After)
 
     friend bool operator==(const RetryNote &, const RetryNote &) = default;

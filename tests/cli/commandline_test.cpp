@@ -35,9 +35,9 @@ TEST_F(CommandLineParsing, UsageErrorsNameTheirCauseAndExitWithTwo)
         const char *message; // a part of the message on stderr
     };
     const Case cases[] = {
-        {"too few connections", {"-c", "1", url}, "--connections must be a whole number from 2 to 16, not “1”."},
-        {"too many connections, value glued", {"-c100", url}, "from 2 to 16, not “100”"},
-        {"not a number", {"--connections=abc", url}, "from 2 to 16, not “abc”"},
+        {"too few connections", {"-c", "1", url}, "--connections must be a whole number from 2 to 64, not “1”."},
+        {"too many connections, value glued", {"-c100", url}, "from 2 to 64, not “100”"},
+        {"not a number", {"--connections=abc", url}, "from 2 to 64, not “abc”"},
         {"too many files at once", {"-j", "10", url}, "--max-files must be a whole number from 1 to 4"},
         {"split size out of range", {"--min-split-mb", "99", url}, "--min-split-mb must be a whole number from 1 to 10"},
         {"retries out of range", {"--retries", "99", url}, "--retries must be a whole number from 0 to 20"},
@@ -73,7 +73,7 @@ TEST_F(CommandLineParsing, UsageErrorsInTheInterfaceLanguage)
     home.setPreference(QStringLiteral("Oriskel.language"), QStringLiteral("zh-Hans"));
     const CliResult range = home.run({QStringLiteral("-c"), QStringLiteral("1"), link()});
     EXPECT_EQ(range.exitCode, 2);
-    EXPECT_EQ(range.err, QString::fromUtf8("--connections 必须是 2 到 16 之间的整数，而不是“1”。\n"));
+    EXPECT_EQ(range.err, QString::fromUtf8("--connections 必须是 2 到 64 之间的整数，而不是“1”。\n"));
     const CliResult id = home.run({QStringLiteral("remove"), QStringLiteral("ffff")});
     EXPECT_EQ(id.exitCode, 2);
     EXPECT_EQ(id.err, QString::fromUtf8("没有 ID 为“ffff”的下载任务。请参阅 pelumbra-cli --list。\n"));

@@ -5,7 +5,11 @@
 
 #include "support/printers.h"
 
+#include <QTest>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace pelumbra::test {
 namespace {
@@ -33,6 +37,7 @@ TEST_F(ConnectionsTest, RecordSaysWhatTheRunHasOpenAndWhyFewer)
     int file = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        forgetServers();
         const QByteArray content = randomBytes(c.size, quint32(++file));
         const QByteArray path = "/file" + QByteArray::number(file) + ".bin";
         const QUrl url = serve(path, content);
@@ -68,7 +73,7 @@ TEST_F(ConnectionsTest, RecordSaysWhatTheRunHasOpenAndWhyFewer)
         const DownloadItem running = current(id);
         EXPECT_TRUE(settled) << running.openConnections << " open, ceiling "
                              << running.connectionCeiling.value_or(-1);
-        EXPECT_EQ(running.status, TransferStatus::Downloading);
+        EXPECT_EQ(running.status, TransferStatus::Downloading) << running.errorMessage.value_or(QString()).toStdString();
         const ConnectionUse use = connectionUse(running);
         EXPECT_TRUE(use.live);
         EXPECT_EQ(use.open, c.open);
@@ -89,6 +94,85 @@ TEST_F(ConnectionsTest, RecordSaysWhatTheRunHasOpenAndWhyFewer)
         EXPECT_EQ(current(id).connectionCeiling, std::nullopt);
         manager.reset(); // its runs end before the hook's captures go
         server.setHook(nullptr);
+    }
+}
+
+// A server that takes two connections of a client and turns the others away, with a busy answer
+// or a reset: asked for 32, the transfer completes with what works, and the next start takes no
+// more than the server accepted from the first request on.
+TEST_F(ConnectionsTest, AServersCeilingIsLearnedAndKeptForTheNextStart)
+{
+    const struct Case
+    {
+        const char *name;
+        std::function<void(ScriptedReply &)> turnAway;
+    } cases[] = {
+        {"busy", [](ScriptedReply &r) { r = ScriptedReply(); r.status = 503; }},
+        {"reset", [](ScriptedReply &r) { r = ScriptedReply(); r.reset = ScriptedReply::Reset::BeforeAnswer; }},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetServers();
+        // Shared with the threads that count an answer's end, which may outlive this case.
+        auto receiving = std::make_shared<std::atomic<int>>(0);
+        server.setHook([&, receiving](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
+            const QByteArray range = request.header("Range").value_or(QByteArray());
+            if (range.isEmpty() || range == "bytes=0-0")
+                return std::nullopt;
+            ScriptedReply reply = server.fileReply(request);
+            if (++*receiving > 2) {
+                --*receiving;
+                c.turnAway(reply);
+                return reply;
+            }
+            // Counted as receiving for about as long as its answer drips.
+            reply.dripBytes = 64 * 1024;
+            reply.dripDelayMs = 20;
+            std::thread([receiving, ms = int(reply.body.size() / reply.dripBytes) * 20 + 50] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                --*receiving;
+            }).detach();
+            return reply;
+        });
+        QList<QByteArray> contents;
+        QList<QUrl> urls;
+        for (int n = 0; n < 2; ++n) {
+            contents.append(randomBytes(4'096'000, quint32(100 + ++file)));
+            urls.append(serve("/ceiling" + QByteArray::number(file) + ".bin", contents.last()));
+        }
+
+        startManager();
+        manager->setConnectionCount(32);
+        manager->setMinimumSegmentSizeMB(0);
+        const QUuid first = add(urls[0]);
+        ASSERT_TRUE(waitForStatus(first, TransferStatus::Completed, 60000)) << current(first).errorMessage.value_or(QString()).toStdString();
+        EXPECT_TRUE(fileContent(downloaded(current(first).fileName)) == contents[0]);
+
+        // The next start: a new manager, as after a restart of the program.
+        manager.reset();
+        startManager();
+        manager->setConnectionCount(32);
+        manager->setMinimumSegmentSizeMB(0);
+        const QUuid second = add(urls[1]);
+        int mostOpen = 0;
+        std::optional<int> firstCeiling;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const DownloadItem item = current(second);
+                mostOpen = std::max(mostOpen, item.openConnections);
+                if (item.openConnections > 0 && !firstCeiling)
+                    firstCeiling = item.connectionCeiling.value_or(-1);
+                return item.status == TransferStatus::Completed || item.status == TransferStatus::Failed;
+            },
+            60000));
+        EXPECT_EQ(current(second).status, TransferStatus::Completed) << current(second).errorMessage.value_or(QString()).toStdString();
+        EXPECT_TRUE(fileContent(downloaded(current(second).fileName)) == contents[1]);
+        ASSERT_TRUE(firstCeiling);
+        EXPECT_GE(*firstCeiling, 1);
+        EXPECT_LE(*firstCeiling, 2) << "the learned ceiling holds from the start";
+        EXPECT_LE(mostOpen, 2);
+        manager.reset();
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(OwnChoices, ChoicesOverTheSettings)
     TransferChoices choices;
     choices.folder = downloads() + QStringLiteral("/own/");
     choices.fileName = QStringLiteral("named.iso");
-    choices.connections = 40;
+    choices.connections = 100;
     choices.minimumSegmentSizeMB = 0;
     const QUuid id = *manager->addTransfer(QStringLiteral("http://127.0.0.1:9/a.bin"), choices, 0);
     const DownloadItem item = current(id);

@@ -28,6 +28,7 @@ protected:
     QUuid failingSpan(const QByteArray &path, int failures, std::function<void(ScriptedReply &)> spoil)
     {
         manager.reset();
+        forgetServers();
         spoiled = 0;
         const QUrl url = serve(path, content);
         server.setHook([this, failures, spoil](const ReceivedRequest &request) -> std::optional<ScriptedReply> {
@@ -177,7 +178,8 @@ TEST_F(RetryTest, ConnectionsKeptClosingFailWithASentenceAndLibcurlsDetail)
     EXPECT_TRUE(errorOf(id).startsWith(QStringLiteral("The server kept closing the connection."))) << errorOf(id).toStdString();
     EXPECT_TRUE(errorOf(id).contains(QStringLiteral("Recv failure")) || errorOf(id).contains(QStringLiteral("Empty reply")))
         << errorOf(id).toStdString();
-    EXPECT_EQ(spoiled, 1 + fastRetries().retries);
+    // A connection reset before its answer while others run is turned away, not counted.
+    EXPECT_GE(spoiled, 1 + fastRetries().retries);
 }
 
 TEST_F(RetryTest, RetryAfterIsHonoured)

@@ -26,7 +26,7 @@ TEST_F(Settings, SettersBoundTheValueAndStoreTheBoundedOne)
         {"connections 1", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
          &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 1, 2},
         {"connections 99", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
-         &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 99, 16},
+         &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 99, 64},
         {"connections 5", &DownloadManager::setConnectionCount, &DownloadManager::connectionsPerFile,
          &DownloadManager::connectionsPerFileChanged, preferencekeys::connectionsPerFile, 5, 5},
         {"files 0", &DownloadManager::setMaxConcurrentFiles, &DownloadManager::maxConcurrentFiles,

@@ -98,13 +98,18 @@ protected:
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     qint64 clockMs = 1'000'000;
 
+    // What the managers learned about servers (their connection ceilings): cases that reuse
+    // one server start afresh.
+    static void forgetServers() { platform::Preferences::remove(preferencekeys::hostConnectionCeilings); }
+
 private:
     static void clean()
     {
         QDir(dataFolder()).removeRecursively();
         for (const QString &key : {preferencekeys::destinationFolder, preferencekeys::connectionsPerFile,
                                    preferencekeys::maxConcurrentFiles, preferencekeys::minimumSegmentSizeMB,
-                                   preferencekeys::autoResumeDownloads, preferencekeys::completionNotificationsEnabled})
+                                   preferencekeys::autoResumeDownloads, preferencekeys::completionNotificationsEnabled,
+                                   preferencekeys::hostConnectionCeilings})
             platform::Preferences::remove(key);
     }
 };

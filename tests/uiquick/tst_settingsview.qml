@@ -57,7 +57,7 @@ TestCase {
         const group = findChild(view, "connectionsGroup")
         const slider = findChild(group, "slider")
         compare(slider.value, 3)
-        fuzzyCompare(slider.position, 1 / 14, 0.001)
+        fuzzyCompare(slider.position, 1 / 62, 0.001)
         compare(findChild(group, "sliderValue").text, "3 connections")
 
         // Dragging the handle lands on an even count.
@@ -67,8 +67,8 @@ TestCase {
         mouseMove(slider, slider.leftPadding + slider.availableWidth * 0.61, y)
         mouseRelease(slider, slider.leftPadding + slider.availableWidth * 0.61, y)
         tryVerify(() => TestBed.manager.connectionsPerFile % 2 === 0)
-        verify(TestBed.manager.connectionsPerFile >= 10 && TestBed.manager.connectionsPerFile <= 12,
-               "near 61 % of 2...16: " + TestBed.manager.connectionsPerFile)
+        verify(TestBed.manager.connectionsPerFile >= 38 && TestBed.manager.connectionsPerFile <= 42,
+               "near 61 % of 2...64: " + TestBed.manager.connectionsPerFile)
         compare(findChild(group, "sliderValue").text, TestBed.manager.connectionsPerFile + " connections")
 
         // An arrow key from an odd count goes to the neighbouring even one.

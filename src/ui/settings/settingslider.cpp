@@ -1,6 +1,7 @@
 #include "ui/settings/settingslider.h"
 
 #include "manager/downloadmanager.h"
+#include "manager/settingbounds.h"
 #include "platform/language.h"
 #include "ui/app/appsettings.h"
 
@@ -52,7 +53,7 @@ SliderRange SettingSlider::range(Setting setting)
 {
     switch (setting) {
     case Setting::ConnectionsPerFile:
-        return {2, 16, 2};
+        return {settingbounds::minConnections, settingbounds::maxConnections, 2};
     case Setting::MinimumSegmentSize:
         return {1, 10, 1};
     case Setting::FilesAtOnce:
@@ -93,7 +94,8 @@ QString SettingSlider::caption() const
     switch (m_setting) {
     case Setting::ConnectionsPerFile:
         return translate("OriskelSettingsView", "Used when the server supports ranges; otherwise Pelumbra downloads "
-                                                "over one connection.");
+                                                "over one connection. Many servers limit the connections of one "
+                                                "client: Pelumbra learns each server's limit and keeps to it.");
     case Setting::MinimumSegmentSize:
         return translate("OriskelSettingsView", "A higher threshold avoids extra connections for small files. "
                                                 "Applies to new downloads.");
