@@ -33,13 +33,14 @@ mkdir -p "$work/www"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/www/throttled.bin"
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/www/flaky.bin"
+head -c $((128 * 1024 * 1024)) /dev/urandom >"$work/www/paced.bin"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 pace_port=$(free_port)
 flaky_port=$(free_port)
 source "$root/bench/loopbacknginx.sh"
 nginx_pid=
-NGINX_WORKERS=2 NGINX_HTTP_EXTRA="sendfile on;" NGINX_SERVER_EXTRA="location = /throttled.bin { limit_rate 4m; }" \
+NGINX_WORKERS=2 NGINX_HTTP_EXTRA="sendfile on;" NGINX_SERVER_EXTRA="location = /throttled.bin { limit_rate 4m; } location = /paced.bin { limit_rate 512k; }" \
   start_loopback_nginx
 pids+=("$nginx_pid")
 python3 "$root/bench/faultyproxy.py" "$pace_port" "$port" pace 4 $((512 * 1024)) &
@@ -58,17 +59,19 @@ for _ in range(50):
     try: socket.create_connection(('127.0.0.1', $flaky_port)).close(); break
     except OSError: time.sleep(0.1)"
 
-# run_once TOOL URL FILE -> "wall cpu rss identical"
+# run_once TOOL URL FILE CONNECTIONS -> "wall cpu rss identical"
 run_once() {
-  local tool=$1 url=$2 file=$3
+  local tool=$1 url=$2 file=$3 n=$4
   rm -rf "$work/out" "$work/home"
   mkdir -p "$work/out" "$work/home"
   local cmd
   case $tool in
     pelumbra-cli) cmd=(env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-                       "$cli" -q -c 8 -d "$work/out" "$url") ;;
-    aria2c) cmd=(aria2c -q -x 8 -s 8 -k 1M --allow-overwrite=true --auto-file-renaming=false -d "$work/out" -o "$file" "$url") ;;
-    axel) cmd=(axel -q -n 8 -o "$work/out/$file" "$url") ;;
+                       "$cli" -q -c "$n" -d "$work/out" "$url") ;;
+    # aria2c takes at most 16 connections to one server.
+    aria2c) cmd=(aria2c -q -x "$((n < 16 ? n : 16))" -s "$n" -k 1M --allow-overwrite=true --auto-file-renaming=false
+                 -d "$work/out" -o "$file" "$url") ;;
+    axel) cmd=(axel -q -n "$n" -o "$work/out/$file" "$url") ;;
   esac
   # Every tool starts on a quiet disk: the served files and the previous result are written
   # out first, not during the next tool's run.
@@ -84,12 +87,12 @@ run_once() {
 
 printf '| Case | Tool | Wall s | Ideal s | Wall / ideal | CPU s per GB | Peak RSS MB | Identical |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
-while read -r name url file ideal; do
+while read -r name url file ideal connections; do
   if ((${#only[@]})) && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
   gb=$(echo "scale=6; $(stat -c %s "$work/www/$file") / 1000000000" | bc)
   for tool in pelumbra-cli aria2c axel; do
     : >"$work/result"
-    for _ in $(seq "$runs"); do run_once "$tool" "$url" "$file" >>"$work/result"; done
+    for _ in $(seq "$runs"); do run_once "$tool" "$url" "$file" "$connections" >>"$work/result"; done
     median=$(sort -n "$work/result" | sed -n "$(((runs + 1) / 2))p")
     read -r wall cpu rss ok <<<"$median"
     ratio="-"
@@ -99,8 +102,9 @@ while read -r name url file ideal; do
       "$(echo "$cpu / $gb" | bc -l)" "$(echo "$rss / 1024" | bc -l)" "$identical"
   done
 done <<CASES
-unthrottled http://127.0.0.1:$port/big.bin big.bin -
-throttled http://127.0.0.1:$port/throttled.bin throttled.bin 8.00
-mixed http://127.0.0.1:$pace_port/throttled.bin throttled.bin 10.24
-flaky http://127.0.0.1:$flaky_port/flaky.bin flaky.bin -
+unthrottled http://127.0.0.1:$port/big.bin big.bin - 8
+throttled http://127.0.0.1:$port/throttled.bin throttled.bin 8.00 8
+mixed http://127.0.0.1:$pace_port/throttled.bin throttled.bin 10.24 8
+flaky http://127.0.0.1:$flaky_port/flaky.bin flaky.bin - 8
+paced32 http://127.0.0.1:$port/paced.bin paced.bin 8.00 32
 CASES

@@ -22,7 +22,7 @@ QString helpText()
         "  -c, --connections N      connections per file (2 to 64)\n"
         "  -j, --max-files N        files downloaded at once (1 to 4)\n"
         "      --min-split-mb N     smallest size in MB split over connections (1 to 10)\n"
-        "      --retries N          new attempts after a connection failed (0 to 20; 7 unless given)\n"
+        "      --retries N          new attempts after a connection failed (0 to 20; 9 unless given)\n"
         "      --resume             resume every paused or failed transfer of the list\n"
         "      --checksum ALG=HEX   the file's sha-256, sha-1, sha-512 or md5, checked before it is kept\n"
         "      --limit-rate RATE    per file (512K, 2M); --total-limit-rate RATE: all files together\n"

@@ -13,10 +13,10 @@ struct RetryPolicy
 {
     // Attempts after a failed one, per span (and for the probe), counted while attempts fail
     // without a single new byte: a span that keeps getting somewhere keeps going.
-    int retries = 7;
+    int retries = 9;
     // The wait before the first new attempt: soon, since most failures pass at once (a reset, a
-    // cut body). It doubles with every failure in a row: seven attempts wait about 32 s in all.
-    int firstDelayMs = 250;
+    // cut body). It doubles with every failure in a row: nine attempts wait about 25 s in all.
+    int firstDelayMs = 50;
     int longestDelayMs = 30'000;
     // A server's Retry-After is honoured up to this long.
     int longestRetryAfterMs = 300'000;
