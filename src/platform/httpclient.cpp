@@ -159,8 +159,8 @@ private:
                 continue; // ended meanwhile
             if (*found->second->heldUntil() > now)
                 m_held.push_back(easy);
-            else
-                found->second->release(); // may hold it again, at the back
+            else if (const std::shared_ptr<HttpTransfer> transfer = found->second; !transfer->release())
+                stop(transfer); // may hold it again, at the back, or end it
         }
     }
 

@@ -169,14 +169,15 @@ bool HttpTransfer::holdBack(qint64 length)
     return false;
 }
 
-void HttpTransfer::release()
+bool HttpTransfer::release()
 {
     if (!m_heldUntil || !m_easy)
-        return;
+        return true;
     m_heldUntil.reset();
     // libcurl hands the kept chunk to the write callback from within this call, which may hold
-    // the request back again.
-    curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    // the request back again, or stop it (a span that reached its end).
+    const CURLcode code = curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    return code == CURLE_OK && !m_stoppedByHandler;
 }
 
 void HttpTransfer::complete(const std::optional<HttpError> &error)

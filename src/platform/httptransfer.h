@@ -35,8 +35,9 @@ public:
     // Until when the receive limit holds the request back (libcurl has paused it); none while
     // it receives.
     std::optional<ReceiveLimit::Clock::time_point> heldUntil() const { return m_heldUntil; }
-    // Lets a held request receive again.
-    void release();
+    // Lets a held request receive again; false when the kept chunk ended it (its handler
+    // stopped it): the request is then the loop's to stop.
+    bool release();
     // Called on the network thread each time the limit starts holding the request.
     void setWhenHeld(std::function<void()> whenHeld) { m_whenHeld = std::move(whenHeld); }
 
