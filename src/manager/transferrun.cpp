@@ -575,9 +575,9 @@ std::optional<RetryNote> TransferRun::retryNote() const
     RetryNote note;
     note.attempt = waiting->attempt;
     note.attempts = m_host.retryPolicy().retries;
-    // Whole seconds: the note changes once a second, not with every sample.
-    const qint64 secondsLeft = (waiting->atMs - now + 999) / 1000;
-    note.at = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + secondsLeft);
+    // From the monotonic clock, so that the wait shown counts down evenly: the record changes
+    // with each sample while it waits, and the row's countdown with it.
+    note.at = QDateTime::currentDateTime().addMSecs(waiting->atMs - now);
     note.reason = waiting->reason;
     note.serverAsked = waiting->serverAsked;
     return note;

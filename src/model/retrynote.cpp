@@ -28,7 +28,7 @@ QJsonObject retryNoteObject(const RetryNote &note)
     return QJsonObject{
         {QStringLiteral("attempt"), note.attempt},
         {QStringLiteral("attempts"), note.attempts},
-        {QStringLiteral("at"), note.at.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("at"), note.at.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("reason"), note.reason},
         {QStringLiteral("serverAsked"), note.serverAsked},
     };

@@ -24,7 +24,7 @@ struct RetryNote
 // asked for: "the server asks to wait; retrying at 14:05". `now` is the moment it is shown.
 QString retryText(const RetryNote &note, const QDateTime &now);
 
-// {"attempt", "attempts", "at" (ISO 8601, UTC), "reason", "serverAsked"}: how other programs and
+// {"attempt", "attempts", "at" (ISO 8601 with milliseconds, UTC), "reason", "serverAsked"}: how other programs and
 // `--list --json` see it. None when the object is not one.
 QJsonObject retryNoteObject(const RetryNote &note);
 std::optional<RetryNote> retryNoteFrom(const QJsonObject &object);
